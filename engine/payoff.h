@@ -1,0 +1,34 @@
+// The money of a hand: coins in, the payoff of the final hand from the table
+// rules, the jackpot for a royal flush, the win credited to the stake; and the
+// per-category tallies the hand test fills.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/table_rules.h"
+
+namespace engine {
+
+// --- State -----------------------------------------------------------------
+
+extern int16_t coinsPlayed;           // 0..5, the coins in the current hand
+extern Money handWin;                 // payoff of the last ComputePayoff; StartHand sets 0
+extern int32_t tallyTotal;            // hands tallied (the hand test's wins)
+extern int32_t tallyByCategory[10];   // by HandCategory 1..9; entry 0 unused
+
+// --- Operations ------------------------------------------------------------
+
+// stake -= amount (a negative amount refunds); the stake may go below zero.
+void ChargeStake(uint8_t player, Money amount);
+// handWin from player 1's score, coinsPlayed and the table rules.
+void ComputePayoff();
+// stake += handWin for the winner, then hide the cursor.
+void CreditWin();
+// Count a winning hand: tallyTotal and the counter of bestScore's category.
+void TallyWin();
+// All ten counters to 0.
+void ResetTallies();
+// ResetTallies, for the table reset.
+void ResetStatistics();
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/table_rules.h"
+
+namespace engine {
+
+TableRules tableRules;
+
+}  // namespace engine
