@@ -86,18 +86,6 @@ void ClearToEndOfRow() {
 }
 
 void WriteChar(uint8_t ch) {
-  if (ch == '\r') {
-    cursorX = 1;
-    return;
-  }
-  if (ch == '\n') {
-    if (++cursorY > WindowHeight()) {
-      ScrollWindowUp();
-      cursorY = WindowHeight();
-    }
-    Changed();
-    return;
-  }
   // The scroll waits until a character really lands below the window, so a
   // text ending in the bottom-right corner leaves the screen as it is.
   if (cursorY > WindowHeight()) {

@@ -47,8 +47,8 @@ void ClearWindow();
 // Blanks from the cursor to the window's right edge; the cursor stays.
 void ClearToEndOfRow();
 // Writes at the cursor and advances: past the right edge to the window's next
-// row, past its bottom-right corner the window scrolls up one row. CR and LF
-// move the cursor; every other byte is a glyph.
+// row, past its bottom-right corner the window scrolls up one row. Every byte
+// is a glyph: screen text is code page 437, control codes included (suits).
 void WriteChar(uint8_t ch);
 void WriteText(std::string_view text);
 

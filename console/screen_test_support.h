@@ -1,0 +1,43 @@
+// Test support: a fresh headless screen and default settings for every test,
+// so screens can be driven by scripted keys and read back cell by cell.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "platform/headless.h"
+
+namespace console {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetConsoleState();
+    platform::SetFrontEnd(&fe);
+    switches = StartupSwitches{};
+    display = DisplaySettings{};
+    scheme = ColourSchemeFor(true, false);
+    graphicsAvailable = false;
+    graphicsInUse = false;
+    ChooseOutputRoute(true);
+    UseFullScreenWindow();
+  }
+  void TearDown() override { platform::SetFrontEnd(nullptr); }
+
+  static std::string Text(int column, int row, int length) {
+    return platform::Headless::Text(column, row, length);
+  }
+  static uint8_t Attr(int column, int row) { return platform::Headless::Attr(column, row); }
+  static uint8_t Char(int column, int row) { return platform::CellAt(column, row).ch; }
+  // Number of error beeps (440 Hz tones) in the sound log.
+  int Beeps() const {
+    int n = 0;
+    for (const auto& e : fe.sounds)
+      if (e.kind == platform::SoundEvent::kTone && e.value == 440) ++n;
+    return n;
+  }
+
+  platform::Headless fe;
+};
+
+}  // namespace console
