@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -42,7 +41,10 @@ struct ShortName {
 
   constexpr ShortName() = default;
   constexpr ShortName(std::string_view text) { Assign(text); }
+  constexpr ShortName(const char* text) { Assign(text); }
   constexpr ShortName& operator=(std::string_view text) { Assign(text); return *this; }
+  constexpr ShortName& operator=(const char* text) { Assign(text); return *this; }
+  ShortName& operator=(const std::string& text) { Assign(text); return *this; }
 
   constexpr void Assign(std::string_view text) {
     length = static_cast<uint8_t>(text.size() < kCapacity ? text.size() : kCapacity);
