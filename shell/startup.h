@@ -1,0 +1,23 @@
+// Start-up, the main loop and the end of the program.
+#pragma once
+
+namespace shell {
+
+// The main loop runs while this is set; the end-of-program handler clears it.
+extern bool running;
+
+// Reads the DOS-style switches (-S -N -T -B -V, also with '/', any case)
+// from the platform's command line into console::switches.
+void ReadSwitches();
+// Identifies the display and sets console::display and console::scheme.
+void IdentifyDisplay();
+// Start-up through the title screen; the platform's front-end must be set.
+void StartUp();
+// Main menu and its activities until the player quits.
+void MainLoop();
+// StartUp, MainLoop; returns the exit code.
+int RunProgram();
+// Points the engine's speaker, clock and cursor hooks at the platform.
+void InstallEngineHooks();
+
+}  // namespace shell

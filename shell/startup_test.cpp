@@ -1,0 +1,149 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "engine/table_rules.h"
+#include "shell/menu.h"
+#include "shell/rules.h"
+#include "shell/shell_test_support.h"
+
+namespace shell {
+namespace {
+
+using console::switches;
+
+void SetArgs(std::vector<std::string> args) {
+  static std::vector<std::string> storage;
+  static std::vector<char*> argv;
+  storage = std::move(args);
+  storage.insert(storage.begin(), "talmorex");
+  argv.clear();
+  for (auto& s : storage) argv.push_back(s.data());
+  platform::SetCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(Switches, EachFormAnyCaseAndNothingElse) {
+  struct Case {
+    std::vector<std::string> args;
+    bool direct, sound, textOnly, bright, names;
+  } cases[] = {
+      {{}, true, true, false, false, false},
+      {{"-s"}, false, true, false, false, false},
+      {{"/S", "-S"}, false, true, false, false, false},
+      {{"-N", "/t", "-b", "/V"}, true, false, true, true, true},
+      {{"-SN", "S", "--sound", "-X", "//N", ""}, true, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    switches = console::StartupSwitches{};
+    SetArgs(c.args);
+    ReadSwitches();
+    EXPECT_EQ(switches.directVideo, c.direct);
+    EXPECT_EQ(switches.soundAllowed, c.sound);
+    EXPECT_EQ(switches.textOnly, c.textOnly);
+    EXPECT_EQ(switches.brightMono, c.bright);
+    EXPECT_EQ(switches.showCardNames, c.names);
+  }
+}
+
+TEST_F(ShellTest, DisplayIdentificationChoosesSegmentSnowAndScheme) {
+  struct Case {
+    platform::DisplayInfo info;
+    bool brightMono;
+    bool colour, snow;
+    uint16_t segment;
+    uint8_t feltAttr;
+  } cases[] = {
+      {{3, 0x00, 0}, false, true, false, 0xB800, 0x20},     // VGA in colour
+      {{3, 0x10, 0}, false, true, true, 0xB800, 0x20},      // CGA: snow
+      {{7, 0x10, 0}, false, false, false, 0xB000, 0x07},    // MDA
+      {{7, 0x00, 1}, false, false, false, 0xB000, 0x07},    // EGA on a mono screen
+      {{2, 0x00, 0}, false, false, false, 0xB800, 0x07},    // colour adapter, grey mode
+      {{3, 0x00, 0}, true, false, false, 0xB800, 0x0F},     // -B on colour
+  };
+  for (const Case& c : cases) {
+    fe.display = c.info;
+    switches.brightMono = c.brightMono;
+    IdentifyDisplay();
+    EXPECT_EQ(console::display.colourDisplay, c.colour) << int(c.info.videoMode);
+    EXPECT_EQ(console::display.snowCheck, c.snow) << int(c.info.videoMode);
+    EXPECT_EQ(console::display.videoSegment, c.segment);
+    EXPECT_EQ(console::scheme.feltAttr, c.feltAttr);
+  }
+}
+
+class ProgramTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    menuSelection = 3;
+    platform::SetCursorShape(0x0B0C);
+  }
+};
+
+TEST_F(ProgramTest, QuitSavesTheRulesRestoresTheCursorAndEnds) {
+  SetArgs({});
+  fe.Type("xq");  // title screen's key, then Quit
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_FALSE(running);
+  EXPECT_EQ(ReadFile(kRulesFileName).size(), 500u);
+  EXPECT_EQ(platform::GetCursorShape(), 0x0B0C);
+  EXPECT_EQ(Text(22, 21, 19), " Quit for the Night") << "the menu stays on screen";
+}
+
+TEST_F(ProgramTest, StartUpTakesTheFileButSoundFollowsTheSwitch) {
+  engine::TableRules saved;
+  saved.stake = 77.0;
+  saved.soundEffects = true;
+  saved.graphicsWanted = true;
+  RulesRecord rec = BuildRulesRecord(saved);
+  WriteFile(kRulesFileName, std::vector<uint8_t>(rec.begin(), rec.end()));
+  SetArgs({"-n"});
+  StartUp();
+  EXPECT_EQ(engine::tableRules.stake, 77.0);
+  EXPECT_FALSE(engine::tableRules.soundEffects);
+  EXPECT_FALSE(console::graphicsInUse) << "no graphics adapter in a terminal";
+  // "U" takes the file's sound setting as stored.
+  fe.Type("u");
+  fe.Type("q");
+  MainLoop();
+  EXPECT_TRUE(engine::tableRules.soundEffects);
+}
+
+TEST_F(ProgramTest, UReloadsTheRulesFile) {
+  SetArgs({});
+  StartUp();
+  engine::tableRules.stake = 1.0;
+  engine::TableRules saved;
+  saved.stake = 250.5;
+  RulesRecord rec = BuildRulesRecord(saved);
+  WriteFile(kRulesFileName, std::vector<uint8_t>(rec.begin(), rec.end()));
+  fe.Type("u");
+  fe.Type("\x1b");  // whatever U shows waits for a key or ignores Esc at the menu
+  fe.Type("q");
+  try {
+    MainLoop();
+  } catch (const platform::OutOfKeys&) {
+  }
+  EXPECT_EQ(engine::tableRules.stake, 250.5);
+}
+
+TEST_F(ProgramTest, TerminationSignalSavesTheStakeAndExitsWith128PlusSignal) {
+  SetArgs({});
+  EXPECT_EXIT(
+      {
+        platform::InstallSignalHandlers();
+        StartUp();
+        engine::tableRules.stake = 321.0;
+        std::raise(SIGTERM);
+        fe.Type("x");
+        MainLoop();
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
+  LoadRules();
+  EXPECT_EQ(engine::tableRules.stake, 321.0);
+}
+
+}  // namespace
+}  // namespace shell
