@@ -1,0 +1,82 @@
+// Helpers shared by the engine's tests: hands written as text ("AS KH 10D"),
+// a clean engine state, and hooks that record what the engine asked for.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/cards.h"
+#include "engine/hooks.h"
+#include "engine/table_rules.h"
+
+namespace engine::test {
+
+// "QH" = Queen of hearts; ranks 2..10 J Q K A (or T), suits H D C S.
+inline Card ParseCard(std::string_view text) {
+  static constexpr std::string_view kRanks = "23456789TJQKA";
+  static constexpr std::string_view kSuits = "HDCS";
+  std::string_view rank = text.substr(0, text.size() - 1);
+  char suit = text.back();
+  uint8_t rankCode = rank == "10" ? 9 : static_cast<uint8_t>(kRanks.find(rank[0]) + 1);
+  return Card{rankCode, static_cast<uint8_t>(kSuits.find(suit) + 3), 1};
+}
+
+// Put the cards into slots 1.. and mark the hand dealt, player 1 in it.
+inline void SetHand(std::string_view cards) {
+  hand = Hand{};
+  std::istringstream in{std::string(cards)};
+  std::string word;
+  uint8_t slot = 0;
+  while (in >> word) hand.slots[slot++] = ParseCard(word);
+  hand.dealtCount = slot;
+  playerSeated = true;
+  playerInHand = true;
+}
+
+// One thing the engine did through its hooks.
+struct HookEvent {
+  enum Kind { kTone, kSilence, kWait, kDraw, kHideCursor } kind;
+  int value = 0;  // hertz, milliseconds or slot
+  bool operator==(const HookEvent&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const HookEvent& e) {
+  static const char* const kNames[] = {"tone", "silence", "wait", "draw", "hideCursor"};
+  return out << kNames[e.kind] << "(" << e.value << ")";
+}
+inline HookEvent Tone(int hertz) { return {HookEvent::kTone, hertz}; }
+inline HookEvent Silence() { return {HookEvent::kSilence, 0}; }
+inline HookEvent Wait(int ms) { return {HookEvent::kWait, ms}; }
+inline HookEvent Draw(int slot) { return {HookEvent::kDraw, slot}; }
+
+inline std::vector<HookEvent> hookLog;
+inline int clockHours = 0, clockMinutes = 0, clockSeconds = 0, clockHundredths = 0;
+
+// Every hook records into hookLog; the clock reads the clock* values.
+inline void InstallRecordingHooks() {
+  hookLog.clear();
+  hooks.tone = [](int hertz) { hookLog.push_back(Tone(hertz)); };
+  hooks.silence = [] { hookLog.push_back(Silence()); };
+  hooks.wait = [](int ms) { hookLog.push_back(Wait(ms)); };
+  hooks.timeOfDay = [](int& h, int& m, int& s, int& c) {
+    h = clockHours, m = clockMinutes, s = clockSeconds, c = clockHundredths;
+  };
+  hooks.drawDealtCard = [](int slot) { hookLog.push_back(Draw(slot)); };
+  hooks.hideCursor = [] { hookLog.push_back({HookEvent::kHideCursor, 0}); };
+}
+
+// The state a table reset leaves: default rules, player seated, no hooks.
+inline void ResetEngine() {
+  tableRules = TableRules{};
+  hooks = EngineHooks{};
+  hookLog.clear();
+  deck = Deck{};
+  hand = Hand{};
+  faceUp = 0;
+  handStarted = false;
+  playerSeated = true;
+  playerInHand = true;
+}
+
+}  // namespace engine::test
