@@ -1,0 +1,55 @@
+// The game on the text screen: a visit to the table runs hand after hand of
+// betting, the deal, the hold phase with the buck, the draw and the payment,
+// until the player leaves with Esc.
+#pragma once
+
+#include <string_view>
+
+#include "console/console.h"
+
+namespace texttable {
+
+// ---- Key lines ---------------------------------------------------------------
+
+extern const std::string_view betKeyLine;   // while coins go in
+extern const std::string_view handKeyLine;  // from the deal to the end of the hand
+
+// ---- State -------------------------------------------------------------------
+
+extern bool playing;    // the visit goes on while set
+extern bool firstHand;  // from the opening of the table until the first deal
+extern int lastCoins;   // coins of the previous hand; 1 at start, kept across visits
+extern int buckSlot;    // the slot the buck stands under in the hold phase
+
+// ---- Screens opened from the table ------------------------------------------
+// The help viewer and the hand test are separate subsystems; the program
+// installs them here. While a pointer is null its key does nothing.
+
+// F1: the viewer on a help topic, over the table (screen kept).
+extern void (*showDocument)(std::string_view fileName, std::string_view topic, bool licenceFirst,
+                            bool keepScreen);
+// F2 in the hold phase: the hand test on the hand as it lies.
+extern void (*openTestScreen)();
+// Entering the table forgets the hand test's previous results.
+extern void (*clearPreviousTest)();
+
+// ---- Operations --------------------------------------------------------------
+
+// One visit to the table, from the main menu back to it.
+void PlayTextTable();
+// The first betting phase of a visit, in a box; false when the player left.
+bool FirstBet();
+// Takes coins until a key that deals (or Esc); returns that key.
+console::KeyCode BetPhase(console::CursorShape waitShape);
+// The buck, the Hold/Draw marks, then the draw and payment; Esc ends the visit.
+void HoldPhase();
+void HoldCard(int slot);
+void HoldAll();
+// Keeps what makes the dealt hand (its best card, pairs, trips, fours).
+void AutoHold();
+// Credits a win and counts the stake up; a key pressed meanwhile stops the count.
+void PayOut();
+// Evaluates the dealt hand and shows its name and draw hints on statusRow.
+void ShowBeforeDrawLine();
+
+}  // namespace texttable

@@ -1,0 +1,704 @@
+// The text table played headless: scripted keys, a fixed clock so every hand
+// can be stacked, and the cells, stake and sound log read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/screen_test_support.h"
+#include "engine/cards.h"
+#include "engine/cues.h"
+#include "engine/evaluator.h"
+#include "engine/hooks.h"
+#include "engine/payoff.h"
+#include "engine/table_rules.h"
+#include "platform/headless.h"
+#include "texttable/cards.h"
+#include "texttable/panels.h"
+#include "texttable/play.h"
+
+namespace texttable {
+namespace {
+
+using platform::CellAt;
+using platform::SoundEvent;
+
+constexpr uint8_t kFelt = 0x20;
+constexpr uint8_t kInverse = 0x70;
+constexpr uint8_t kNormal = 0x07;
+constexpr uint8_t kPlain = 0x0F;
+constexpr uint8_t kRed = 0x74;
+
+const std::string kEsc = "\x1b";
+const std::string kEnter = "\r";
+
+// Every Reseed gets the same seed, so the three passes of StartHand always
+// move the pack's entries the same way and a hand can be stacked.
+void FixedClock(int& h, int& m, int& s, int& hs) { h = 21, m = 30, s = 0, hs = 0; }
+
+engine::Card ParseCard(std::string_view text) {
+  const std::string_view ranks = "23456789TJQKA", suits = "HDCS";
+  return {static_cast<uint8_t>(ranks.find(text[0]) + 1), static_cast<uint8_t>(suits.find(text[1]) + 3), 0};
+}
+
+class TableTest : public console::ScreenTest {
+ protected:
+  void SetUp() override {
+    console::ScreenTest::SetUp();
+    ResetTable();
+  }
+
+  void ResetTable() {
+    engine::tableRules = engine::TableRules{};
+    engine::coinsPlayed = 0;
+    engine::dealPacing = true;
+    engine::playerSeated = true;
+    engine::hooks = engine::EngineHooks{};
+    engine::hooks.tone = platform::Sound;
+    engine::hooks.silence = platform::NoSound;
+    engine::hooks.wait = platform::Delay;
+    engine::hooks.timeOfDay = FixedClock;
+    engine::hooks.hideCursor = console::HideCursor;
+    engine::hand = engine::Hand{};
+    engine::BuildDeck();
+    lastCoins = 1;
+    highlightedColumn = 0;
+    lastBuckSlot = 1;
+    showDocument = nullptr;
+    openTestScreen = nullptr;
+    clearPreviousTest = nullptr;
+  }
+
+  // Arranges the pack so that the next StartHand deals these cards: the first
+  // five into slots 1..5, the rest as the replacements of the draw.
+  void Stack(std::vector<std::string_view> cards) {
+    for (int k = 0; k < 52; ++k) engine::deck.cards[k] = {static_cast<uint8_t>(k + 1), 3, 0};
+    const engine::Hand saved = engine::hand;
+    engine::StartHand();
+    int from[52];  // the entry that ends up at position j
+    for (int j = 0; j < 52; ++j) from[j] = engine::deck.cards[j].rank - 1;
+    engine::hand = saved;
+
+    std::vector<engine::Card> order;
+    for (auto c : cards) order.push_back(ParseCard(c));
+    for (int suit = 3; suit <= 6; ++suit)
+      for (int rank = 1; rank <= 13; ++rank) {
+        bool taken = false;
+        for (const auto& c : order) taken = taken || (c.rank == rank && c.suit == suit);
+        if (!taken) order.push_back({static_cast<uint8_t>(rank), static_cast<uint8_t>(suit), 0});
+      }
+    for (int j = 0; j < 52; ++j) engine::deck.cards[from[j]] = order[j];
+    engine::deck.next = 1;
+  }
+
+  // Plays a visit; the script must end it (Esc).
+  void Play(const std::string& keys) {
+    fe.Type(keys);
+    PlayTextTable();
+    EXPECT_EQ(fe.KeysLeft(), 0u) << "the visit ended before the script did";
+  }
+
+  // Plays until the table waits for a key the script does not have, so the
+  // screen can be read in the middle of a phase.
+  void PlayUntilWaiting(const std::string& keys) {
+    fe.Type(keys);
+    EXPECT_THROW(PlayTextTable(), platform::OutOfKeys);
+  }
+
+  int Tones(int hertz) const {
+    int n = 0;
+    for (const auto& e : fe.sounds) n += e.kind == SoundEvent::kTone && e.value == hertz;
+    return n;
+  }
+  int CoinCues() const { return Tones(528) / 2; }
+  int WinCues() const { return Tones(728) / 2; }
+  int DealClicks() const { return Tones(123); }
+
+  static double Stake() { return engine::tableRules.stake; }
+  static std::string Cells(int column, int row, int length) { return Text(column, row, length); }
+  static int Width(std::string_view text) { return static_cast<int>(text.size()); }
+  static int CentredStart(std::string_view text) { return (80 - Width(text)) / 2 + 1; }
+  static bool Shaded(int column, int row) {
+    return CellAt(column, row).ch == 0xB0 && CellAt(column, row).attr == kNormal;
+  }
+  static bool Clean(int column, int row) {
+    return CellAt(column, row).ch == ' ' && CellAt(column, row).attr == kInverse;
+  }
+};
+
+// ---- Layout and cards --------------------------------------------------------
+
+TEST_F(TableTest, SlotsLieOnRowTenThirteenColumnsApart) {
+  const int columns[5] = {10, 23, 36, 49, 62};
+  for (int slot = 1; slot <= 5; ++slot) {
+    EXPECT_EQ(SlotPosition(slot).column, columns[slot - 1]);
+    EXPECT_EQ(SlotPosition(slot).row, 10);
+  }
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  Play(kEnter + kEsc);
+  for (int c : columns) {
+    EXPECT_EQ(Cells(c, 10, 8), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF") << c;
+    EXPECT_EQ(Cells(c, 15, 8), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9") << c;
+    EXPECT_EQ(CellAt(c, 12).attr, kNormal);
+    EXPECT_EQ(CellAt(c + 1, 12).attr, kInverse);
+  }
+  EXPECT_EQ(Cells(70, 10, 1), " ") << "slot 5 ends at column 69";
+  EXPECT_EQ(Attr(70, 12), kFelt);
+}
+
+TEST_F(TableTest, CardFaceShowsRankAndSuitInTheCorner) {
+  struct Case {
+    const char* rank;
+    char suit;
+    int suitColumn;  // offset of the suit from the card's left edge
+    uint8_t suitAttr;
+  } cases[] = {{"10", 3, 3, kRed}, {"A", 6, 2, kInverse}, {"9", 4, 2, kRed}, {"K", 5, 2, kInverse}};
+  for (const Case& c : cases) {
+    platform::ResetConsoleState();
+    DrawTextCard(10, 23, c.rank, std::string(1, c.suit), 1);
+    EXPECT_EQ(CellAt(23, 11).ch, 0xB3);
+    EXPECT_EQ(Attr(23, 11), kNormal);
+    EXPECT_EQ(Cells(24, 11, static_cast<int>(std::string_view(c.rank).size())), c.rank);
+    EXPECT_EQ(Attr(24, 11), kInverse);
+    EXPECT_EQ(CellAt(23 + c.suitColumn, 11).ch, static_cast<uint8_t>(c.suit)) << c.rank;
+    EXPECT_EQ(Attr(23 + c.suitColumn, 11), c.suitAttr) << c.rank;
+    for (int col = 23 + c.suitColumn + 1; col <= 29; ++col) EXPECT_TRUE(Clean(col, 11)) << c.rank << col;
+    EXPECT_EQ(CellAt(30, 11).ch, 0xB3);
+    for (int row = 12; row <= 14; ++row)
+      for (int col = 24; col <= 29; ++col) EXPECT_TRUE(Clean(col, row));
+  }
+}
+
+TEST_F(TableTest, CardBackIsShadedInNormalColours) {
+  DrawTextCard(3, 12, "Q", "\x05", 0);
+  EXPECT_EQ(Cells(12, 3, 8), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+  for (int row = 4; row <= 7; ++row) {
+    EXPECT_EQ(Cells(12, row, 8), "\xB3\xB0\xB0\xB0\xB0\xB0\xB0\xB3") << row;
+    for (int col = 12; col <= 19; ++col) EXPECT_EQ(Attr(col, row), kNormal);
+  }
+  EXPECT_EQ(Cells(12, 8, 8), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+  EXPECT_EQ(platform::GetCursorShape(), console::kHiddenCursor);
+}
+
+TEST_F(TableTest, CardsMarkedDrawAreShadedAroundTheirLabel) {
+  // A Ten's label is two columns wide, so its shading starts one column later.
+  Stack({"TH", "9S", "2C", "5D", "KH"});
+  Play(kEnter + "DD" + kEsc);
+  EXPECT_EQ(Cells(11, 11, 3), "10\x03");
+  EXPECT_EQ(CellAt(13, 11).ch, 3);
+  for (int col = 14; col <= 16; ++col) EXPECT_TRUE(Shaded(col, 11)) << col;
+  EXPECT_EQ(Cells(24, 11, 2), "9\x06");
+  for (int col = 26; col <= 29; ++col) EXPECT_TRUE(Shaded(col, 11)) << col;
+  for (int row = 12; row <= 14; ++row)
+    for (int col : {11, 16, 24, 29}) EXPECT_TRUE(Shaded(col, row)) << col << "," << row;
+  for (int col = 37; col <= 42; ++col) EXPECT_TRUE(Clean(col, 12)) << "slot 3 is still held";
+}
+
+TEST_F(TableTest, HoldingAgainCleansTheFaceAndOnlyHoldCardRewritesTheName) {
+  console::switches.showCardNames = true;
+  Stack({"QD", "9S", "2C", "5D", "KH"});
+  // Slots 1 and 2 to Draw, then back to slot 1 and hold it with "H".
+  Play(kEnter + "DD" + "\x13\x13" + "H" + kEsc);
+  for (int row = 12; row <= 14; ++row)
+    for (int col = 11; col <= 16; ++col) EXPECT_TRUE(Clean(col, row)) << "H repaints blank, no name";
+  EXPECT_TRUE(Shaded(24, 12)) << "slot 2 is still to be drawn";
+
+  ResetTable();
+  platform::ResetConsoleState();
+  console::switches.showCardNames = true;
+  Stack({"QD", "9S", "2C", "5D", "KH"});
+  Play(kEnter + "DD" + "R" + kEsc);  // HoldAll rewrites the names of the cards marked Draw
+  EXPECT_EQ(Cells(11, 12, 6), "Queen ");
+  EXPECT_EQ(Cells(11, 13, 6), "of    ");
+  EXPECT_EQ(Cells(11, 14, 6), "Diam's");
+  EXPECT_EQ(Cells(24, 12, 6), "Nine  ");
+  EXPECT_EQ(Attr(11, 12), kInverse);
+  EXPECT_EQ(Cells(37, 14, 6), "Clubs ") << "dealt with its name";
+}
+
+TEST_F(TableTest, EraseCardsPaintsUpToTheFirstEmptySlot) {
+  struct Case { int filled; int paintedSlots; } cases[] = {{0, 1}, {1, 2}, {5, 5}};
+  for (const Case& c : cases) {
+    platform::ResetConsoleState();
+    engine::hand = engine::Hand{};
+    for (int s = 0; s < c.filled; ++s) engine::hand.slots[s] = {5, 3, 1};
+    for (int slot = 1; slot <= 5; ++slot) {
+      Spot at = SlotPosition(slot);
+      DrawTextCard(at.row, at.column, "7", "\x03", 1);
+    }
+    EraseCards();
+    for (int slot = 1; slot <= 5; ++slot) {
+      Spot at = SlotPosition(slot);
+      const bool painted = slot <= c.paintedSlots;
+      EXPECT_EQ(Attr(at.column, at.row), painted ? 0x20 : kNormal) << c.filled << " slot " << slot;
+      EXPECT_EQ(Attr(at.column + 7, at.row + 5), painted ? 0x20 : kNormal);
+    }
+  }
+}
+
+// ---- Hold/Draw boxes and the buck ---------------------------------------------
+
+TEST_F(TableTest, HoldDrawBoxesAndTheBuckFollowTheKeys) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  PlayUntilWaiting(kEnter);
+  for (int slot = 1; slot <= 5; ++slot) {
+    const int c = SlotPosition(slot).column;
+    EXPECT_EQ(Cells(c - 1, 17, 11), "\xDA\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xBF");
+    EXPECT_EQ(Cells(c - 1, 18, 11), "\xB3Hold\xB3" "Draw\xB3");
+    EXPECT_EQ(Cells(c - 1, 19, 11), "\xC0\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xD9");
+    EXPECT_EQ(Attr(c, 18), kInverse) << "every card starts as Hold";
+    EXPECT_EQ(Attr(c + 5, 18), kFelt);
+  }
+  EXPECT_EQ(Cells(10, 20, 10), " H\x18=Hold  ");
+  EXPECT_EQ(Cells(10, 21, 10), " D\x19=Draw  ");
+  EXPECT_EQ(Cells(10, 22, 10), " \x11\xC4\xD9=Deal ");
+  EXPECT_EQ(Attr(10, 20), kInverse);
+
+  // Down marks slot 1 Draw and moves on; Left twice wraps to slot 5; space
+  // moves on from 5 to 1.
+  ResetTable();
+  platform::ResetConsoleState();
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  PlayUntilWaiting(kEnter + "\x18" + "\x13\x13");
+  EXPECT_EQ(Attr(10, 18), kFelt);
+  EXPECT_EQ(Attr(15, 18), kInverse) << "Draw highlighted";
+  EXPECT_EQ(Cells(10, 20, 10), "          ");
+  EXPECT_EQ(Attr(10, 20), kFelt);
+  EXPECT_EQ(Cells(62, 20, 10), " H\x18=Hold  ") << "from slot 1 Left wraps to slot 5";
+  EXPECT_EQ(lastBuckSlot, 5);
+
+  ResetTable();
+  platform::ResetConsoleState();
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  PlayUntilWaiting(kEnter + "\x13" + " ");  // 1 -> 5 -> 1
+  EXPECT_EQ(lastBuckSlot, 1);
+  EXPECT_EQ(Cells(62, 20, 10), "          ");
+}
+
+// ---- Panels ------------------------------------------------------------------
+
+TEST_F(TableTest, PayoffPanelShowsTheGenerousTable) {
+  ClearTable();
+  DrawPayoffPanel();
+  EXPECT_EQ(Cells(1, 1, 10), "\xC9\xCDPayoffs\xCD");
+  EXPECT_EQ(Cells(31, 1, 48),
+            "\xCD\xCD" "1 Coin\xCD\xCD\xCD" "2 Coins\xCD\xCD\xCD" "3 Coins\xCD\xCD\xCD"
+            "4 Coins\xCD\xCD\xCD" "5 Coins");
+  EXPECT_EQ(CellAt(30, 1).ch, 0xD1);
+  EXPECT_EQ(CellAt(30, 5).ch, 0xB3);
+  EXPECT_EQ(CellAt(30, 9).ch, 0xCF);
+  EXPECT_EQ(CellAt(80, 1).ch, 0xBB);
+  EXPECT_EQ(Cells(2, 2, 27), "Two Pairs           2 for 1");
+  EXPECT_EQ(Cells(2, 8, 27), "Straight Flush   1000 for 1");
+  EXPECT_EQ(Cells(32, 8, 48), "$   1000  $   2000  $   3000  $   4000  $   5000");
+  EXPECT_EQ(Cells(32, 2, 8), "$      2");
+  const int spots[5] = {32, 42, 52, 62, 72};
+  for (int n = 0; n < 5; ++n) {
+    EXPECT_EQ(coinColumnSpots[n].column, spots[n]);
+    EXPECT_EQ(coinColumnSpots[n].row, 2);
+  }
+  EXPECT_EQ(Attr(32, 2), kFelt);
+}
+
+TEST_F(TableTest, PanelAmountsFollowTheCoin) {
+  struct Case { double coin; double amount; const char* text; } cases[] = {
+      {1.00, 2, "$      2"},      {0.25, 0.50, "$   0.50"},  {0.25, 2.50, "$   2.50"},
+      {0.25, 100000, "$ 100000"}, {0.50, 250000.5, "$ 250001"}, {1.00, 12345678, "12345678"},
+      {100, 500000, "$ 500000"},
+  };
+  for (const Case& c : cases) {
+    engine::tableRules.coinValue = c.coin;
+    EXPECT_EQ(FormatPanelAmount(c.amount), c.text) << c.coin << " " << c.amount;
+  }
+  engine::tableRules.coinValue = 0.25;
+  DrawPayoffPanel();
+  EXPECT_EQ(Cells(32, 2, 8), "$   0.50");
+  EXPECT_EQ(Cells(72, 2, 8), "$   2.50");
+}
+
+TEST_F(TableTest, CoinLinePlacesItsValuesByTheCoinText) {
+  struct Case { double coin; const char* text; } coins[] = {
+      {0.25, ".25"}, {0.50, ".50"}, {1.00, "1"}, {5.00, "5"}, {10.00, "10"}, {100.00, "100"}};
+  for (const Case& c : coins) EXPECT_EQ(CoinText(c.coin), c.text);
+
+  DrawCoinLine();
+  EXPECT_EQ(Cells(10, 24, 53), "Play $1 Coins  Coins Played   Credit $        Stake $");
+  EXPECT_EQ(coinsSpot, 38);
+  EXPECT_EQ(creditSpot, 48);
+  EXPECT_EQ(stakeSpot, 63);
+  engine::coinsPlayed = 3;
+  engine::tableRules.stake = -12.50;
+  ShowCoinsPlayed();
+  ShowCredit();
+  ShowStake();
+  EXPECT_EQ(Cells(38, 24, 1), "3");
+  EXPECT_EQ(Cells(48, 24, 6), "  3.00");
+  EXPECT_EQ(Cells(63, 24, 9), "   -12.50");
+  EXPECT_EQ(Attr(63, 24), kPlain);
+  engine::tableRules.stake = 1234567.25;
+  ShowStake();
+  EXPECT_EQ(Cells(63, 24, 10), "1234567.25") << "a large stake runs past column 71";
+
+  platform::ResetConsoleState();
+  engine::tableRules.coinValue = 0.25;
+  DrawCoinLine();
+  EXPECT_EQ(Cells(10, 24, 15), "Play $.25 Coins");
+  EXPECT_EQ(coinsSpot, 40);
+}
+
+TEST_F(TableTest, HighlightMovesBetweenCoinColumns) {
+  ClearTable();
+  DrawPayoffPanel();
+  HighlightCoinColumn(3);
+  EXPECT_EQ(Attr(52, 2), kInverse);
+  EXPECT_EQ(Attr(59, 8), kInverse);
+  panelFresh = false;
+  HighlightCoinColumn(5);
+  for (int row = 2; row <= 8; ++row) {
+    EXPECT_EQ(Attr(52, row), kFelt) << row;
+    EXPECT_EQ(Attr(72, row), kInverse) << row;
+  }
+  EXPECT_EQ(highlightedColumn, 5);
+  // The same column again leaves the screen alone.
+  console::textAttribute = kFelt;
+  WriteCoinColumn(5);
+  HighlightCoinColumn(5);
+  EXPECT_EQ(Attr(72, 2), kFelt);
+  HighlightCoinColumn(0);
+  EXPECT_EQ(highlightedColumn, 5);
+}
+
+TEST_F(TableTest, ReopenedTableHighlightsTheRememberedColumnAgain) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  Play("3" + kEnter + kEsc);
+  ASSERT_EQ(highlightedColumn, 3);
+  platform::ResetConsoleState();
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  PlayUntilWaiting("3");
+  EXPECT_EQ(Attr(52, 2), kInverse) << "the fresh panel gets the highlight again";
+}
+
+TEST_F(TableTest, WinnerLineBlinksOnlyForAWinner) {
+  struct Case {
+    std::vector<std::string_view> hand;
+    const char* first;
+    const char* category;
+    const char* detail;
+    bool blink;
+  } cases[] = {
+      {{"KH", "KD", "2C", "7S", "9H"}, " Winner   ", " One Pair ", " Kings    ", true},
+      {{"3H", "3D", "2C", "2S", "9H"}, " Winner   ", " Two Pairs", " Threes Up", true},
+      {{"TH", "TD", "2C", "7S", "9H"}, " Loser    ", " One Pair ", " Tens     ", false},
+  };
+  for (const Case& c : cases) {
+    ResetTable();
+    platform::ResetConsoleState();
+    Stack(c.hand);
+    Play(kEnter + "R" + kEnter + kEsc);  // hold all, draw nothing
+    EXPECT_EQ(Cells(35, 20, 10), c.first);
+    EXPECT_EQ(Cells(35, 21, 10), c.category);
+    EXPECT_EQ(Cells(35, 22, 10), c.detail);
+    for (int row = 20; row <= 22; ++row)
+      EXPECT_EQ(Attr(35, row), c.blink ? kInverse | 0x80 : kInverse) << c.first << row;
+  }
+}
+
+TEST_F(TableTest, KeyLinesAndTheFirstBettingBox) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  PlayUntilWaiting("");
+  EXPECT_EQ(Cells(8, 11, 1), "\xC9");
+  EXPECT_EQ(Cells(70, 14, 1), "\xBC");
+  EXPECT_EQ(Cells(10, 12, Width(betKeyLine)), betKeyLine);
+  EXPECT_EQ(Cells(10, 13, 16), "It's your bet \x10 ");
+  EXPECT_EQ(Attr(10, 13), kInverse);
+  EXPECT_EQ(platform::WhereX(), 26) << "the cursor waits after the prompt";
+  EXPECT_EQ(platform::GetCursorShape(), console::display.startCursorShape);
+  EXPECT_EQ(Cells(CentredStart(betKeyLine), 25, Width(betKeyLine)), betKeyLine);
+  EXPECT_EQ(Attr(1, 25), kInverse);
+
+  ResetTable();
+  platform::ResetConsoleState();
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  PlayUntilWaiting(kEnter);
+  EXPECT_EQ(Cells(CentredStart(handKeyLine), 25, Width(handKeyLine)), handKeyLine);
+  EXPECT_EQ(Cells(8, 11, 1), " ") << "the box is gone";
+  EXPECT_EQ(Attr(8, 11), kFelt);
+}
+
+TEST_F(TableTest, BeforeDrawLineNamesTheHandAndItsDraws) {
+  struct Case {
+    std::vector<std::string_view> hand;
+    const char* line;
+  } cases[] = {
+      {{"JH", "JS", "2H", "7H", "9H"}, "Before draw:  One Pair, Jacks, come flush"},
+      {{"9C", "8D", "7S", "6H", "KC"}, "Before draw:  High Card, King, come straight"},
+      {{"9H", "8H", "7H", "6H", "KC"}, "Before draw:  High Card, King, come straight, come flush"},
+      {{"9C", "8D", "7S", "6H", "5C"}, "Before draw:  Straight, Nine Hi"},
+  };
+  for (const Case& c : cases) {
+    ResetTable();
+    platform::ResetConsoleState();
+    Stack(c.hand);
+    PlayUntilWaiting(kEnter);
+    const std::string line = c.line;
+    const int start = CentredStart(line);
+    EXPECT_EQ(Cells(start, 16, Width(line)), line);
+    EXPECT_EQ(Cells(start - 1, 16, 1), " ");
+    EXPECT_EQ(Attr(start, 16), kFelt);
+  }
+  EXPECT_EQ(engine::playerEval.categoryName.view(), "Straight") << "left trimmed";
+}
+
+// ---- Betting -----------------------------------------------------------------
+
+TEST_F(TableTest, EnterInTheFirstBoxPlaysOneCoin) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  Play(kEnter + kEsc);
+  EXPECT_EQ(Stake(), 499.00);
+  EXPECT_EQ(engine::coinsPlayed, 1);
+  EXPECT_EQ(lastCoins, 1);
+  EXPECT_EQ(Cells(38, 24, 1), "1");
+  EXPECT_EQ(Cells(48, 24, 6), "  1.00");
+  EXPECT_EQ(Cells(63, 24, 9), "   499.00");
+  EXPECT_EQ(Attr(32, 2), kInverse) << "column 1 highlighted";
+  EXPECT_EQ(DealClicks(), 5);
+  EXPECT_EQ(engine::deck.next, 6);
+}
+
+TEST_F(TableTest, SixthCoinBeeps) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  PlayUntilWaiting("++++++");
+  EXPECT_EQ(engine::coinsPlayed, 5);
+  EXPECT_EQ(Stake(), 495.00);
+  EXPECT_EQ(Beeps(), 1);
+  EXPECT_EQ(CoinCues(), 5);
+  EXPECT_EQ(Attr(72, 2), kInverse);
+  EXPECT_EQ(Attr(62, 2), kFelt);
+  EXPECT_EQ(Cells(63, 24, 9), "   495.00");
+}
+
+TEST_F(TableTest, DigitsSetTheBetAndChargeTheDifference) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  PlayUntilWaiting("3");
+  EXPECT_EQ(Stake(), 497.00);
+  ASSERT_EQ(CoinCues(), 3);
+  // Each coin cue lasts 91 ms; the next one follows 100 ms after it ends.
+  std::vector<int64_t> cueStarts;
+  int seen = 0;
+  for (const auto& e : fe.sounds)
+    if (e.kind == SoundEvent::kTone && e.value == 528 && seen++ % 2 == 0) cueStarts.push_back(e.atMs);
+  EXPECT_EQ(cueStarts[1] - cueStarts[0], 191);
+  EXPECT_EQ(cueStarts[2] - cueStarts[1], 191);
+
+  ResetTable();
+  platform::ResetConsoleState();
+  fe.sounds.clear();
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  Play("31" + kEnter + kEsc);
+  EXPECT_EQ(CoinCues(), 4) << "three, then one";
+  EXPECT_EQ(Stake(), 499.00) << "two coin values came back";
+  EXPECT_EQ(engine::coinsPlayed, 1);
+  EXPECT_EQ(Attr(32, 2), kInverse);
+  EXPECT_EQ(Attr(52, 2), kFelt);
+}
+
+TEST_F(TableTest, MinusAfterAFiveCoinHandForgetsTheBigBet) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  // Hand 1: five coins, hold all, no win. Hand 2: "+" then "-" leaves one
+  // coin in; a second "-" finds a one-coin history and beeps.
+  Play("5" + kEnter + "R" + kEnter + "+--" + kEnter + kEsc);
+  EXPECT_EQ(Stake(), 494.00);
+  EXPECT_EQ(engine::coinsPlayed, 1);
+  EXPECT_EQ(lastCoins, 1);
+  EXPECT_EQ(Beeps(), 1);
+}
+
+TEST_F(TableTest, MinusKeysAtTheLimits) {
+  struct Case {
+    std::string keys;
+    double stake;
+    int coins;
+    int beeps;
+  } cases[] = {
+      {"-", 499.00, 1, 1},   // nothing to take back, last hand one coin: beep, then Enter plays one
+      {"3-", 498.00, 2, 0},  // one coin back
+      {"+-", 499.00, 1, 1},  // at one coin with a one-coin history
+  };
+  for (const Case& c : cases) {
+    ResetTable();
+    platform::ResetConsoleState();
+    fe.sounds.clear();
+    Stack({"2H", "5C", "9D", "JS", "KH"});
+    Play(c.keys + kEnter + kEsc);
+    EXPECT_EQ(Stake(), c.stake) << c.keys;
+    EXPECT_EQ(engine::coinsPlayed, c.coins) << c.keys;
+    EXPECT_EQ(Beeps(), c.beeps) << c.keys;
+  }
+}
+
+TEST_F(TableTest, EscInABettingPhaseGivesTheCoinsBack) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  Play("4" + kEsc);
+  EXPECT_EQ(Stake(), 500.00);
+
+  ResetTable();
+  platform::ResetConsoleState();
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  // A losing hand of two coins, then three coins in and Esc.
+  Play("2" + kEnter + "R" + kEnter + "+++" + kEsc);
+  EXPECT_EQ(Stake(), 498.00);
+}
+
+TEST_F(TableTest, EnterInALaterBettingPhaseRepeatsTheBet) {
+  Stack({"2H", "5C", "9D", "JS", "KH"});
+  Play("3" + kEnter + "R" + kEnter + kEnter + kEsc);
+  EXPECT_EQ(Stake(), 494.00);
+  EXPECT_EQ(engine::coinsPlayed, 3);
+  EXPECT_EQ(Cells(38, 24, 1), "3");
+  EXPECT_EQ(Cells(48, 24, 6), "  3.00");
+  EXPECT_EQ(CoinCues(), 3) << "the repeated bet makes no coin sound";
+}
+
+// ---- Hold phase, draw and payment --------------------------------------------
+
+TEST_F(TableTest, EscInTheHoldPhaseLeavesWithoutADraw) {
+  Stack({"KH", "KD", "2C", "7S", "9H", "AS", "AD", "AC"});
+  Play(kEnter + "\x18" + kEsc);
+  EXPECT_FALSE(playing);
+  EXPECT_EQ(Stake(), 499.00) << "the coin stays spent, the pair is not paid";
+  EXPECT_EQ(engine::deck.next, 6) << "no card was drawn";
+  EXPECT_EQ(Cells(35, 20, 10), "          ");
+  EXPECT_EQ(engine::hand.slots[0].held, 0);
+}
+
+TEST_F(TableTest, DrawReplacesTheCardsMarkedDrawInSlotOrder) {
+  Stack({"KH", "2C", "KD", "7S", "9H", "KS", "4D"});
+  Play(kEnter + " D D" + kEnter + kEsc);  // slots 2 and 4 to Draw
+  EXPECT_EQ(Cells(24, 11, 2), "K\x06");
+  EXPECT_EQ(Cells(50, 11, 2), "4\x04");
+  EXPECT_EQ(Cells(11, 11, 2), "K\x03");
+  EXPECT_EQ(Cells(37, 11, 2), "K\x04");
+  EXPECT_EQ(DealClicks(), 7);
+  EXPECT_EQ(Cells(35, 21, 10), " Trips    ");
+  EXPECT_EQ(Stake(), 499.00 + 3.00);
+  EXPECT_EQ(Cells(63, 24, 9), "   502.00");
+  EXPECT_EQ(Cells(10, 20, 10), "          ") << "the buck is gone";
+}
+
+TEST_F(TableTest, HoldingAllCardsDrawsNothingAndScoresTheDealtHand) {
+  Stack({"KH", "KD", "2C", "7S", "9H"});
+  Play(kEnter + kEnter + kEsc);
+  EXPECT_EQ(engine::deck.next, 6);
+  EXPECT_EQ(DealClicks(), 5);
+  EXPECT_EQ(Cells(35, 20, 10), " Winner   ");
+  EXPECT_EQ(Stake(), 500.00) << "a pair of Kings pays the coin back";
+}
+
+TEST_F(TableTest, AutoHoldKeepsWhatMakesTheHand) {
+  struct Case {
+    std::vector<std::string_view> hand;
+    std::string before;  // keys before "T"
+    const char* held;    // per slot: H or D after "T"
+  } cases[] = {
+      {{"3H", "3D", "2C", "2S", "9H"}, "", "HHHHD"},
+      {{"9C", "8D", "7S", "6H", "5C"}, "\x18", "DHHHH"},  // a straight: no mark changes
+      {{"3H", "KD", "3C", "QS", "9H"}, "", "HDHDD"},       // a low pair
+      {{"2H", "KD", "4C", "QS", "9H"}, "", "DHDDD"},       // the highest card
+      {{"5H", "5D", "AC", "5S", "5C"}, "", "HHDHH"},       // four of a kind
+      {{"5H", "5D", "AC", "5S", "AD"}, "\x18\x18", "DDHHH"},  // full house: untouched
+  };
+  for (const Case& c : cases) {
+    ResetTable();
+    platform::ResetConsoleState();
+    Stack(c.hand);
+    PlayUntilWaiting(kEnter + c.before + "T");
+    std::string marks;
+    for (int slot = 1; slot <= 5; ++slot) {
+      marks += engine::hand.slots[slot - 1].held ? 'H' : 'D';
+      const int col = SlotPosition(slot).column;
+      EXPECT_EQ(Attr(col, 18), engine::hand.slots[slot - 1].held ? kInverse : kFelt);
+    }
+    EXPECT_EQ(marks, c.held) << c.hand[0] << c.hand[1] << c.hand[2] << c.hand[3] << c.hand[4];
+  }
+}
+
+TEST_F(TableTest, WinIsCountedUpWithTheWinCue) {
+  Stack({"3H", "3D", "2C", "2S", "9H"});
+  // Five coins on two pairs: the stake counts 495 -> 500 -> 505.
+  Play("5" + kEnter + kEnter + kEsc);
+  EXPECT_EQ(WinCues(), 2);
+  EXPECT_EQ(Stake(), 505.00);
+  EXPECT_EQ(Cells(63, 24, 9), "   505.00");
+
+  // Without pacing there is no count-up at all.
+  ResetTable();
+  platform::ResetConsoleState();
+  fe.sounds.clear();
+  engine::dealPacing = false;
+  Stack({"3H", "3D", "2C", "2S", "9H"});
+  Play("5" + kEnter + kEnter + kEsc);
+  EXPECT_EQ(WinCues(), 0);
+  EXPECT_EQ(Stake(), 505.00);
+}
+
+TEST_F(TableTest, KeyDuringTheCountUpStopsItAndDealsTheNextHand) {
+  // A flush on one coin pays 8: eight steps of one dollar, 250 ms apart.
+  Stack({"2H", "5H", "9H", "JH", "KH"});
+  Play(kEnter + kEnter + kEsc);
+  ASSERT_EQ(WinCues(), 8);
+  int64_t firstCue = -1;
+  for (const auto& e : fe.sounds)
+    if (e.kind == SoundEvent::kTone && e.value == 728) {
+      firstCue = e.atMs;
+      break;
+    }
+
+  ResetTable();
+  platform::ResetConsoleState();
+  fe.sounds.clear();
+  fe.nowMs = 0;
+  Stack({"2H", "5H", "9H", "JH", "KH"});
+  fe.TypeAt(firstCue + 1, '\r');  // during the first step
+  Play(kEnter + kEnter + kEsc);   // the Esc now leaves the second hand's hold phase
+  EXPECT_EQ(WinCues(), 1);
+  EXPECT_EQ(DealClicks(), 10) << "the Enter dealt the next hand";
+  EXPECT_EQ(Stake(), 499.00 + 8.00 - 1.00) << "same bet again";
+  EXPECT_EQ(Cells(63, 24, 9), "   506.00");
+}
+
+// ---- Screens opened from the table -----------------------------------------
+
+std::vector<std::string> opened;
+
+TEST_F(TableTest, HelpAndHandTestKeysCallTheirScreensWhenInstalled) {
+  for (bool installed : {false, true}) {
+    ResetTable();
+    platform::ResetConsoleState();
+    opened.clear();
+    if (installed) {
+      showDocument = [](std::string_view file, std::string_view topic, bool licence, bool keep) {
+        opened.push_back(std::string(file) + "/" + std::string(topic) + (licence ? "/licence" : "") +
+                         (keep ? "/keep" : ""));
+      };
+      openTestScreen = [] { opened.push_back("test"); };
+      clearPreviousTest = [] { opened.push_back("clear"); };
+    }
+    Stack({"2H", "5C", "9D", "JS", "KH"});
+    fe.TypeExtended(0x3B);  // F1 while betting: help, then the phase goes on
+    fe.Type(kEnter);
+    fe.TypeExtended(0x3B);  // F1 in the hold phase
+    fe.TypeExtended(0x3C);  // F2
+    fe.Type(kEsc);
+    PlayTextTable();
+    EXPECT_EQ(fe.KeysLeft(), 0u);
+    EXPECT_EQ(Stake(), 499.00) << "F1 did not deal";
+    const std::vector<std::string> expected =
+        installed ? std::vector<std::string>{"clear", "TALMOREX.HLP/PLAYING/keep", "TALMOREX.HLP/BUCK/keep", "test"}
+                  : std::vector<std::string>{};
+    EXPECT_EQ(opened, expected);
+  }
+}
+
+}  // namespace
+}  // namespace texttable
