@@ -23,6 +23,8 @@ namespace {
 
 constexpr uint32_t kMultiplier = 134775813;
 uint32_t seed = 0;
+// The clock reading of the last Reseed, or -1 once SetSeed took over.
+int64_t lastReseedTime = -1;
 
 // The shuffle asks for numbers below the same count 52 or 47 times in a row,
 // and the hand test runs millions of passes: a division per draw is the
@@ -56,15 +58,26 @@ int RandomBelow(int n) {
   return static_cast<int>(NextHigh16() % static_cast<uint32_t>(n));
 }
 
+// The hand test reseeds before every test hand and deals thousands of hands
+// within one hundredth of a second. Setting the same seed again would repeat
+// the same two shuffle passes over and over, and a test of a thousand hands
+// would see only a hundred or so different draws. While the clock has not
+// moved, the generator therefore simply runs on.
 void Reseed() {
   int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
   if (hooks.timeOfDay) hooks.timeOfDay(hours, minutes, seconds, hundredths);
   uint32_t low = (static_cast<uint32_t>(hours & 0xFF) << 8) | static_cast<uint32_t>(minutes & 0xFF);
   uint32_t high = (static_cast<uint32_t>(seconds & 0xFF) << 8) | static_cast<uint32_t>(hundredths & 0xFF);
-  seed = (high << 16) | low;
+  const uint32_t clockSeed = (high << 16) | low;
+  if (lastReseedTime == clockSeed) return;
+  lastReseedTime = clockSeed;
+  seed = clockSeed;
 }
 
-void SetSeed(uint32_t value) { seed = value; }
+void SetSeed(uint32_t value) {
+  seed = value;
+  lastReseedTime = -1;
+}
 
 uint32_t CurrentSeed() { return seed; }
 

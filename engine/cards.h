@@ -58,9 +58,11 @@ extern bool playerInHand;    // player 1 takes part in this hand (StartHand, whe
 
 // 0..n-1 from a 32-bit linear congruential generator (n >= 1).
 int RandomBelow(int n);
-// Seed the generator from the time of day (hooks.timeOfDay).
+// Seed the generator from the time of day (hooks.timeOfDay); while the clock
+// still reads what it read at the last Reseed, the generator runs on instead.
 void Reseed();
-// Seed the generator with a fixed value, for replayable tests and benchmarks.
+// Seed the generator with a fixed value, for replayable tests and benchmarks;
+// the next Reseed reads the clock afresh.
 void SetSeed(uint32_t seed);
 // The generator's current seed.
 uint32_t CurrentSeed();

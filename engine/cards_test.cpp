@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "engine/cues.h"
@@ -84,6 +85,36 @@ TEST_F(CardsTest, ReseedTakesHoursAndMinutesLowSecondsAndHundredthsHigh) {
     Reseed();
     EXPECT_EQ(CurrentSeed(), t.seed) << t.h << ":" << t.m << ":" << t.s << "." << t.c;
   }
+}
+
+// The hand test reseeds before each of thousands of hands a second: the
+// same clock reading must not restart the same random sequence.
+TEST_F(CardsTest, ReseedWithTheClockStandingStillLetsTheGeneratorRunOn) {
+  clockHours = 9, clockMinutes = 15, clockSeconds = 30, clockHundredths = 45;
+  Reseed();
+  const uint32_t clockSeed = CurrentSeed();
+  RandomBelow(52);
+  const uint32_t advanced = CurrentSeed();
+  Reseed();
+  EXPECT_EQ(CurrentSeed(), advanced);
+  clockHundredths = 46;
+  Reseed();
+  EXPECT_EQ(CurrentSeed(), clockSeed + (1u << 16));
+
+  // As the hand test runs: reseed, two passes over 47 entries, draw from the
+  // front. A thousand hands within one clock tick are a thousand different draws.
+  BuildDeck();
+  deck.count = 47;
+  std::set<std::vector<int>> draws;
+  for (int h = 0; h < 1000; ++h) {
+    Reseed();
+    ShufflePass();
+    ShufflePass();
+    std::vector<int> five;
+    for (int e = 0; e < 5; ++e) five.push_back(deck.cards[e].rank * 10 + deck.cards[e].suit);
+    draws.insert(five);
+  }
+  EXPECT_GT(draws.size(), 990u);
 }
 
 TEST_F(CardsTest, BuildDeckFillsInOrderThenShufflesOncePerTheClock) {
