@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <sstream>
+#include <string>
 
 #include "engine/naming.h"
+#include "engine/reference_evaluator.h"
 #include "engine/test_support.h"
 
 namespace engine {
@@ -80,6 +84,46 @@ int PlainFlushDraw(const Card (&cards)[5]) {
   return most >= 3 ? most : 0;
 }
 
+// The engine's sorted window and detector fields are those of the
+// step-by-step evaluator (both are plain byte records).
+bool SameAsWritten() {
+  static_assert(sizeof(Card) == 3 && sizeof(EvalResults) == 17);
+  return std::memcmp(sortedWindow, written::s.sorted, sizeof sortedWindow) == 0 &&
+         std::memcmp(&evalResults, &written::s.r, sizeof evalResults) == 0;
+}
+
+// Empty when the engine's window, detector fields, score and secondRank are
+// those of the step-by-step evaluator; else what differs.
+std::string DifferenceFromWritten() {
+  std::ostringstream out;
+  for (int p = 0; p < 5; ++p) {
+    const Card& a = sortedWindow[p];
+    const Card& b = written::s.sorted[p];
+    if (a.rank != b.rank || a.suit != b.suit || a.held != b.held) out << " sorted position " << p + 1;
+  }
+  const EvalResults& a = evalResults;
+  const EvalResults& b = written::s.r;
+  const struct { const char* name; uint8_t mine, theirs; } fields[] = {
+      {"straightCount", a.straightCount, b.straightCount}, {"straightHigh", a.straightHigh, b.straightHigh},
+      {"flushCount", a.flushCount, b.flushCount}, {"flushHigh", a.flushHigh, b.flushHigh},
+      {"flushSuit", a.flushSuit, b.flushSuit}, {"straightFlushCount", a.straightFlushCount, b.straightFlushCount},
+      {"straightFlushHigh", a.straightFlushHigh, b.straightFlushHigh}, {"fours", a.fours, b.fours},
+      {"foursRank", a.foursRank, b.foursRank}, {"trips", a.trips, b.trips}, {"tripsRank", a.tripsRank, b.tripsRank},
+      {"pairFlag", a.pairFlag, b.pairFlag}, {"pairRank", a.pairRank, b.pairRank},
+      {"twoPairsFlag", a.twoPairsFlag, b.twoPairsFlag}, {"higherPairRank", a.higherPairRank, b.higherPairRank},
+      {"fullHouseFlag", a.fullHouseFlag, b.fullHouseFlag}, {"fullHouseRank", a.fullHouseRank, b.fullHouseRank},
+  };
+  for (const auto& f : fields)
+    if (f.mine != f.theirs) out << " " << f.name << " " << int(f.mine) << " vs " << int(f.theirs);
+  return out.str();
+}
+
+std::string Describe(const Hand& h) {
+  std::ostringstream out;
+  for (int k = 0; k < h.dealtCount; ++k) out << int(h.slots[k].rank) << "/" << int(h.slots[k].suit) << " ";
+  return out.str();
+}
+
 class EvaluatorTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetEngine(); }
@@ -87,7 +131,8 @@ class EvaluatorTest : public ::testing::Test {
 };
 
 // All 2,598,960 hands, each in a different slot order, against the plain
-// verdict: category, key rank, second rank, names, winner, and the draw hints.
+// verdict: category, key rank, second rank, names, winner, and the draw hints;
+// and, for a good share of them, field by field against the written steps.
 TEST_F(EvaluatorTest, EveryFiveCardHandGetsItsPokerName) {
   int index[5];
   long hands = 0;
@@ -111,6 +156,17 @@ TEST_F(EvaluatorTest, EveryFiveCardHandGetsItsPokerName) {
             const PlainVerdict verdict = Judge(cards);
             playerEval.secondRank = -1;
             EvaluateHand();
+            // The step-by-step evaluator is slow under the sanitizers: compare
+            // with it on every hand from two pairs up and on every eighth hand.
+            const bool againstWritten = verdict.category >= 3 || hands % 8 == 0;
+            written::s.secondRank = -1;
+            if (againstWritten) written::EvaluateWindow(hand, 1, 5, 5);
+            if (againstWritten && (!SameAsWritten() || written::s.score != playerEval.score ||
+                                   written::s.secondRank != playerEval.secondRank)) {
+              ADD_FAILURE() << Describe(hand) << "differs from the written steps:" << DifferenceFromWritten() << " score "
+                            << playerEval.score << " vs " << written::s.score;
+              return;
+            }
             const int score = verdict.category * 100 + verdict.key;
             if (playerEval.score != score || (verdict.second >= 0 && playerEval.secondRank != verdict.second) ||
                 playerEval.categoryName != kCategoryNames[verdict.category] || winner != (score >= 210 ? 1 : 0) ||
@@ -127,6 +183,12 @@ TEST_F(EvaluatorTest, EveryFiveCardHandGetsItsPokerName) {
             ++byCategory[verdict.category];
 
             AnalyseDraw();
+            if (againstWritten) written::AnalyseDraw(hand);
+            if (againstWritten && (written::s.straightDraw != straightDrawCount ||
+                                   written::s.flushDraw != flushDrawCount || !SameAsWritten())) {
+              ADD_FAILURE() << Describe(hand) << "draw analysis differs from the written steps";
+              return;
+            }
             const int straightDraw = PlainStraightDraw(cards, verdict.category);
             const bool straightOk = straightDraw >= 0 ? straightDrawCount == straightDraw
                                                       : (straightDrawCount == 0 || straightDrawCount == 3);
@@ -140,6 +202,31 @@ TEST_F(EvaluatorTest, EveryFiveCardHandGetsItsPokerName) {
   // The textbook frequencies, as a check on the plain verdict itself.
   const long textbook[10] = {0, 1302540, 1098240, 123552, 54912, 10200, 5108, 3744, 624, 40};
   for (int category = 1; category <= 9; ++category) EXPECT_EQ(byCategory[category], textbook[category]) << category;
+}
+
+// Partly dealt hands, and the smaller need values the evaluator also
+// accepts, against the step-by-step evaluator.
+TEST_F(EvaluatorTest, PartWindowsAndSmallerNeedsFollowTheWrittenSteps) {
+  SetSeed(4242);
+  BuildDeck();
+  for (int trial = 0; trial < 200000; ++trial) {
+    ShufflePass();
+    hand = Hand{};
+    hand.dealtCount = static_cast<uint8_t>(RandomBelow(6));
+    for (int k = 0; k < hand.dealtCount; ++k) hand.slots[k] = deck.cards[k];
+    const uint8_t need = static_cast<uint8_t>(3 + RandomBelow(3));
+    playerEval.secondRank = written::s.secondRank = 0;
+    EvaluateWindow(1, hand.dealtCount, need);
+    written::EvaluateWindow(hand, 1, hand.dealtCount, need);
+    const std::string difference = DifferenceFromWritten();
+    ASSERT_TRUE(difference.empty()) << Describe(hand) << "need " << int(need) << ":" << difference;
+    ASSERT_EQ(playerEval.score, written::s.score) << Describe(hand) << "need " << int(need);
+    ASSERT_EQ(playerEval.secondRank, written::s.secondRank) << Describe(hand);
+    AnalyseDraw();
+    written::AnalyseDraw(hand);
+    ASSERT_EQ(straightDrawCount, written::s.straightDraw) << Describe(hand);
+    ASSERT_EQ(flushDrawCount, written::s.flushDraw) << Describe(hand);
+  }
 }
 
 struct ScoreCase {

@@ -1,0 +1,131 @@
+// The engine's two hot paths: scoring a hand, and one hand of the hand test
+// (draw, score, pay, put the hand back, reseed, two passes over 47 cards).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <vector>
+
+#include "engine/cards.h"
+#include "engine/evaluator.h"
+#include "engine/hooks.h"
+#include "engine/payoff.h"
+
+namespace {
+
+using namespace engine;
+
+// A real clock for Reseed, as cheap as the system offers: one vDSO call and
+// some arithmetic, no localtime (the time zone does not matter to a seed).
+void CheapTimeOfDay(int& hours, int& minutes, int& seconds, int& hundredths) {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  const long ofDay = now.tv_sec % 86400;
+  hours = static_cast<int>(ofDay / 3600);
+  minutes = static_cast<int>(ofDay / 60 % 60);
+  seconds = static_cast<int>(ofDay % 60);
+  hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+}
+
+void SeatPlayer() {
+  hooks = EngineHooks{};
+  hooks.timeOfDay = CheapTimeOfDay;
+  playerSeated = true;
+  SetSeed(20240611);
+  BuildDeck();
+  StartHand();
+}
+
+// Dealt hands as the game deals them: a fresh hand from a shuffled pack.
+std::vector<Hand> DealtHands(int count) {
+  std::vector<Hand> hands;
+  for (int i = 0; i < count; ++i) {
+    for (int pass = 0; pass < 3; ++pass) ShufflePass();
+    Hand dealt{};
+    for (int slot = 0; slot < 5; ++slot) dealt.slots[slot] = Card{deck.cards[slot].rank, deck.cards[slot].suit, 1};
+    dealt.dealtCount = 5;
+    hands.push_back(dealt);
+  }
+  return hands;
+}
+
+void BM_EvaluateHand(benchmark::State& state) {
+  SeatPlayer();
+  const std::vector<Hand> hands = DealtHands(4096);
+  size_t i = 0;
+  for (auto _ : state) {
+    hand = hands[i++ & 4095];
+    EvaluateHand();
+    benchmark::DoNotOptimize(playerEval.score);
+    benchmark::DoNotOptimize(winner);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateHand);
+
+// One test hand with the given cards marked Draw (the rest held), from a
+// 47-card pack with the hand's five cards moved to the end, as the hand test
+// sets it up.
+void BM_HandTestHand(benchmark::State& state) {
+  SeatPlayer();
+  DealCards(5);
+  const int drawn = static_cast<int>(state.range(0));
+  for (int slot = 0; slot < 5; ++slot) hand.slots[slot].held = slot < 5 - drawn ? 1 : 0;
+  // Entries 1..5 (the hand) to the end of the pack; entries 1..47 are free.
+  Card moved[5];
+  for (int e = 0; e < 5; ++e) moved[e] = deck.cards[e];
+  for (int e = 0; e < 47; ++e) deck.cards[e] = deck.cards[e + 5];
+  for (int e = 0; e < 5; ++e) deck.cards[47 + e] = moved[e];
+  deck.count = 47;
+  deck.next = 1;
+  coinsPlayed = 5;
+  ResetTallies();
+  const Hand saved = hand;
+  Money testStake = 0;
+
+  for (auto _ : state) {
+    for (uint8_t slot = 1; slot <= 5; ++slot)
+      if (hand.slots[slot - 1].held == 0) TakeNextCard(1, slot);
+    EvaluateHand();
+    if (winner == 1) {
+      ComputePayoff();
+      testStake += handWin;
+      TallyWin();
+    }
+    hand = saved;
+    Reseed();
+    ShufflePass();
+    ShufflePass();
+  }
+  benchmark::DoNotOptimize(testStake);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["won"] = benchmark::Counter(static_cast<double>(tallyTotal) / state.iterations());
+}
+BENCHMARK(BM_HandTestHand)->Arg(0)->Arg(3)->Arg(5);
+
+// The parts of a test hand, to see what limits it.
+void BM_TwoShufflePasses47(benchmark::State& state) {
+  SeatPlayer();
+  deck.count = 47;
+  for (auto _ : state) {
+    ShufflePass();
+    ShufflePass();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TwoShufflePasses47);
+
+void BM_Reseed(benchmark::State& state) {
+  SeatPlayer();
+  for (auto _ : state) {
+    Reseed();
+    benchmark::DoNotOptimize(CurrentSeed());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Reseed);
+
+}  // namespace
+
+BENCHMARK_MAIN();
