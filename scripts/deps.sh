@@ -1,0 +1,23 @@
+# Installs the Debian 12 packages the build needs, quietly, when any is missing.
+# Sourced by scripts/play and scripts/test; $1 = "play" or "test".
+talmorex_install_deps() {
+  local packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev)
+  if [ "$1" = test ]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3)
+  fi
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then sudo=sudo; else
+      echo "Please install as root: apt-get install ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  $sudo apt-get update -qq >/dev/null &&
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
