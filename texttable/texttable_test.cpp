@@ -33,8 +33,9 @@ constexpr uint8_t kRed = 0x74;
 const std::string kEsc = "\x1b";
 const std::string kEnter = "\r";
 
-// Every Reseed gets the same seed, so the three passes of StartHand always
-// move the pack's entries the same way and a hand can be stacked.
+// A clock that never moves: a StartHand after SetSeed always reseeds to the
+// same value, so its three passes move the pack's entries the same way and a
+// hand can be stacked.
 void FixedClock(int& h, int& m, int& s, int& hs) { h = 21, m = 30, s = 0, hs = 0; }
 
 engine::Card ParseCard(std::string_view text) {
@@ -75,6 +76,8 @@ class TableTest : public console::ScreenTest {
   void Stack(std::vector<std::string_view> cards) {
     for (int k = 0; k < 52; ++k) engine::deck.cards[k] = {static_cast<uint8_t>(k + 1), 3, 0};
     const engine::Hand saved = engine::hand;
+    // SetSeed makes the next Reseed read the (fixed) clock afresh.
+    engine::SetSeed(0);
     engine::StartHand();
     int from[52];  // the entry that ends up at position j
     for (int j = 0; j < 52; ++j) from[j] = engine::deck.cards[j].rank - 1;
@@ -90,6 +93,7 @@ class TableTest : public console::ScreenTest {
       }
     for (int j = 0; j < 52; ++j) engine::deck.cards[from[j]] = order[j];
     engine::deck.next = 1;
+    engine::SetSeed(0);
   }
 
   // Plays a visit; the script must end it (Esc).
