@@ -34,29 +34,34 @@ inline uint32_t RankBit(int rank) { return rank >= 1 && rank <= 13 ? 1u << rank 
 // What lies in a range of sorted positions, gathered in one sweep so that the
 // detectors test ranks and suits with bit masks instead of rescanning the
 // window for every rank they look for (the hand test evaluates millions of
-// hands a second).
+// hands a second). Suits 3..6 are packed into one word each way.
 struct WindowCards {
-  uint32_t ranks = 0;           // bit r: a card of rank r (1..13)
-  uint32_t ofSuit[8] = {};      // the same, per suit
-  uint8_t suitCount[8] = {};    // cards per suit
-  uint8_t firstOfSuit[8] = {};  // rank of the first card of each suit, in position order
+  uint32_t ranks = 0;   // bit r: a card of rank r (1..13)
+  uint64_t bySuit = 0;  // the same per suit, 16 bits each from hearts
+  uint32_t counts = 0;  // cards per suit, 4 bits each from hearts
+
+  uint32_t OfSuit(int suit) const { return static_cast<uint32_t>(bySuit >> ((suit - 3) * 16)) & 0xFFFF; }
+  int CountOf(int suit) const { return static_cast<int>(counts >> ((suit - 3) * 4)) & 0xF; }
 };
 
 WindowCards Summarise(int from, int to) {
   WindowCards w;
   if (from < 1) from = 1;
   if (to > 5) to = 5;
-  for (int p = to; p >= from; --p) {
+  for (int p = from; p <= to; ++p) {
     const Card& card = sortedWindow[p - 1];
     const uint32_t bit = RankBit(card.rank);
-    const int suit = card.suit & 7;
+    const uint32_t suit = card.suit - 3u;
     w.ranks |= bit;
-    w.ofSuit[suit] |= bit;
-    ++w.suitCount[suit];
-    w.firstOfSuit[suit] = card.rank;
+    if (suit < 4) {
+      w.bySuit |= static_cast<uint64_t>(bit) << (suit * 16);
+      w.counts += 1u << (suit * 4);
+    }
   }
   return w;
 }
+
+inline int HighestRank(uint32_t ranks) { return ranks ? 31 - __builtin_clz(ranks) : 0; }
 
 // Ranks with the Ace also standing as rank 0 below the Two.
 inline uint32_t WithLowAce(uint32_t ranks, bool aceLow) { return ranks | (aceLow ? 1u : 0u); }
@@ -91,10 +96,11 @@ void FlushIn(int from, int to, int need, const WindowCards& w) {
   evalResults.flushSuit = 7;
   if (to - from + 1 < need) return;
   for (int suit = 3; suit <= 6; ++suit) {
-    const int count = w.suitCount[suit] == 1 ? 0 : w.suitCount[suit];
+    const int count = w.CountOf(suit) == 1 ? 0 : w.CountOf(suit);
     if (count >= need) {
+      // The window is sorted, so the suit's first card is its highest.
       evalResults.flushCount = static_cast<uint8_t>(count);
-      evalResults.flushHigh = w.firstOfSuit[suit];
+      evalResults.flushHigh = static_cast<uint8_t>(HighestRank(w.OfSuit(suit)));
       evalResults.flushSuit = static_cast<uint8_t>(suit);
       return;
     }
@@ -109,7 +115,7 @@ void StraightFlushIn(int from, int to, int need, const WindowCards& w, bool aceL
   StraightIn(from, to, need, 0, w.ranks, aceLow);
   if (evalResults.straightCount == 0) return;
   const int highest = evalResults.straightHigh;
-  const uint32_t inSuit = w.ofSuit[evalResults.flushSuit & 7];
+  const uint32_t inSuit = w.OfSuit(evalResults.flushSuit);
   const uint32_t present = WithLowAce(inSuit, (inSuit >> kAce) & 1);
   const uint32_t run = (1u << need) - 1;
   // Each try walks down from its top; the first missing rank ends it, so a
@@ -123,6 +129,81 @@ void StraightFlushIn(int from, int to, int need, const WindowCards& w, bool aceL
       evalResults.straightFlushHigh = static_cast<uint8_t>(top);
       return;
     }
+  }
+}
+
+// The ranks of the sorted positions, read once: at[p] for position p, with
+// every position outside 1..5 empty. The detectors of sets look no further
+// than three positions past the last one they start from, so clamping the
+// end of their range to 8 changes nothing.
+struct RankPositions {
+  uint8_t at[16] = {};
+};
+
+RankPositions Positions() {
+  RankPositions r;
+  for (int p = 1; p <= 5; ++p) r.at[p] = sortedWindow[p - 1].rank;
+  return r;
+}
+
+void FoursIn(const RankPositions& r, int from, int to) {
+  evalResults.fours = 0;
+  evalResults.foursRank = 0;
+  if (to - from + 1 < 4) return;
+  if (to > 8) to = 8;
+  for (int i = from; i <= to - 3; ++i) {
+    if (r.at[i] != 0 && r.at[i + 3] == r.at[i]) {
+      evalResults.fours = 4;
+      evalResults.foursRank = r.at[i];
+      return;
+    }
+  }
+}
+
+void TripsIn(const RankPositions& r, int from, int to) {
+  evalResults.trips = 0;
+  evalResults.tripsRank = 0;
+  if (to - from + 1 < 3) return;
+  if (to > 8) to = 8;
+  for (int i = from; i <= to - 2; ++i) {
+    if (r.at[i] == 0) return;
+    if (r.at[i + 2] == r.at[i]) {
+      evalResults.trips = 3;
+      evalResults.tripsRank = r.at[i];
+      return;
+    }
+  }
+}
+
+void PairsIn(const RankPositions& r, int from, int to) {
+  EvalResults& e = evalResults;
+  e.pairFlag = e.pairRank = e.twoPairsFlag = e.higherPairRank = e.fullHouseFlag = e.fullHouseRank = 0;
+  if (to > 8) to = 8;
+  const int tripsRank = e.trips != 0 ? e.tripsRank : -1;
+  int i = from;
+  while (i <= to - 1) {
+    const int rank = r.at[i];
+    if (rank == 0) return;
+    int advance = 1;
+    if (rank == tripsRank) {
+      advance = 3;
+    } else if (r.at[i + 1] == rank) {
+      if (e.pairFlag == 0) {
+        e.pairFlag = 255;
+        e.pairRank = static_cast<uint8_t>(rank);
+      } else {
+        e.twoPairsFlag = 255;
+        e.higherPairRank = e.pairRank;
+        playerEval.secondRank = static_cast<int16_t>(rank);
+      }
+      advance = 2;
+    }
+    if (tripsRank >= 0 && e.pairFlag != 0) {
+      e.fullHouseFlag = 3;
+      e.fullHouseRank = e.tripsRank;
+    }
+    if (e.twoPairsFlag != 0 || e.fullHouseFlag != 0) return;
+    i += advance;
   }
 }
 
@@ -145,29 +226,34 @@ void EvaluateWindow(uint8_t first, uint8_t last, uint8_t need) {
   if (!playerInHand && !lastSlotHoldsCard) return;
   const int to = last >= first ? last - first + 1 : 0;
   const WindowCards w = Summarise(1, to);
+  const RankPositions ranks = Positions();
   const bool aceLow = (w.ranks >> kAce) & 1;
-  FindFours(1, static_cast<uint8_t>(to));
+  FoursIn(ranks, 1, to);
   FlushIn(1, to, need, w);
   StraightFlushIn(1, to, need, w, aceLow);
   StraightIn(1, to, need, 0, w.ranks, aceLow);
-  FindTrips(1, static_cast<uint8_t>(to));
-  FindPairs(1, static_cast<uint8_t>(to));
+  TripsIn(ranks, 1, to);
+  PairsIn(ranks, 1, to);
   ClassifyHand(1);
   NameHandDetail(1);
 }
 
 // Highest rank first, equal ranks in slot order: what a bubble sort on the
-// rank gives, done as a fixed sorting network on keys that carry the slot
-// order below the rank, so no comparison depends on a hard-to-predict branch.
+// rank gives, done as a fixed sorting network so that no comparison hangs on
+// a hard-to-predict branch. Each key holds the whole card, with the window
+// order below the rank so that equal ranks keep their order.
 void SortWindow(uint8_t first, uint8_t last) {
-  Card source[5] = {};
+  uint64_t key[5];
   int n = 0;
-  for (int k = first; k <= last && k <= 5 && n < 5; ++k) source[n++] = hand.slots[k - 1];
-  uint32_t key[5];
-  for (int i = 0; i < 5; ++i) key[i] = static_cast<uint32_t>(source[i].rank) << 3 | (7 - i);
+  for (int k = first; k <= last && k <= 5 && n < 5; ++k, ++n) {
+    const Card& card = hand.slots[k - 1];
+    key[n] = static_cast<uint64_t>(card.rank) << 32 | static_cast<uint64_t>(7 - n) << 24 |
+             static_cast<uint64_t>(card.suit) << 8 | card.held;
+  }
+  for (; n < 5; ++n) key[n] = static_cast<uint64_t>(7 - n) << 24;
   auto order = [&](int a, int b) {
-    const uint32_t high = key[a] > key[b] ? key[a] : key[b];
-    const uint32_t low = key[a] > key[b] ? key[b] : key[a];
+    const uint64_t high = key[a] > key[b] ? key[a] : key[b];
+    const uint64_t low = key[a] > key[b] ? key[b] : key[a];
     key[a] = high;
     key[b] = low;
   };
@@ -177,7 +263,9 @@ void SortWindow(uint8_t first, uint8_t last) {
   order(0, 3);
   order(0, 2), order(1, 3);
   order(1, 2);
-  for (int p = 0; p < 5; ++p) sortedWindow[p] = source[7 - (key[p] & 7)];
+  for (int p = 0; p < 5; ++p)
+    sortedWindow[p] = Card{static_cast<uint8_t>(key[p] >> 32), static_cast<uint8_t>(key[p] >> 8),
+                           static_cast<uint8_t>(key[p])};
 }
 
 bool FindRank(uint8_t rank, uint8_t from, uint8_t to, uint8_t& position) {
@@ -210,66 +298,15 @@ void FindStraightFlush(uint8_t from, uint8_t to, uint8_t need) {
   StraightFlushIn(from, to, need, Summarise(from, to), FindRank(kAce, 1, to));
 }
 
-void FindFours(uint8_t from, uint8_t to) {
-  evalResults.fours = 0;
-  evalResults.foursRank = 0;
-  if (to - from + 1 < 4) return;
-  for (int i = from; i <= to - 3; ++i) {
-    if (RankAt(i) != 0 && RankAt(i + 3) == RankAt(i)) {
-      evalResults.fours = 4;
-      evalResults.foursRank = static_cast<uint8_t>(RankAt(i));
-      return;
-    }
-  }
-}
+void FindFours(uint8_t from, uint8_t to) { FoursIn(Positions(), from, to); }
 
 // Inside four of a kind this reports trips as well; ClassifyHand looks at
 // fours first.
-void FindTrips(uint8_t from, uint8_t to) {
-  evalResults.trips = 0;
-  evalResults.tripsRank = 0;
-  if (to - from + 1 < 3) return;
-  for (int i = from; i <= to - 2; ++i) {
-    if (RankAt(i) == 0) return;
-    if (RankAt(i + 2) == RankAt(i)) {
-      evalResults.trips = 3;
-      evalResults.tripsRank = static_cast<uint8_t>(RankAt(i));
-      return;
-    }
-  }
-}
+void FindTrips(uint8_t from, uint8_t to) { TripsIn(Positions(), from, to); }
 
 // The cards of the trips are stepped over, so a pair is always a pair of
 // other cards; trips plus a pair is the full house.
-void FindPairs(uint8_t from, uint8_t to) {
-  EvalResults& r = evalResults;
-  r.pairFlag = r.pairRank = r.twoPairsFlag = r.higherPairRank = r.fullHouseFlag = r.fullHouseRank = 0;
-  int i = from;
-  while (i <= to - 1) {
-    const int rank = RankAt(i);
-    if (rank == 0) return;
-    int advance = 1;
-    if (r.trips != 0 && rank == r.tripsRank) {
-      advance = 3;
-    } else if (RankAt(i + 1) == rank) {
-      if (r.pairFlag == 0) {
-        r.pairFlag = 255;
-        r.pairRank = static_cast<uint8_t>(rank);
-      } else {
-        r.twoPairsFlag = 255;
-        r.higherPairRank = r.pairRank;
-        playerEval.secondRank = static_cast<int16_t>(rank);
-      }
-      advance = 2;
-    }
-    if (r.trips != 0 && r.pairFlag != 0) {
-      r.fullHouseFlag = 3;
-      r.fullHouseRank = r.tripsRank;
-    }
-    if (r.twoPairsFlag != 0 || r.fullHouseFlag != 0) return;
-    i += advance;
-  }
-}
+void FindPairs(uint8_t from, uint8_t to) { PairsIn(Positions(), from, to); }
 
 void ClassifyHand(uint8_t) {
   const EvalResults& r = evalResults;
