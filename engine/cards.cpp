@@ -43,6 +43,11 @@ struct FastModulo {
   }
 };
 
+// Two steps of the generator at once: seed after two draws =
+// kTwoStepMultiplier * seed + kTwoStepIncrement.
+constexpr uint32_t kTwoStepMultiplier = kMultiplier * kMultiplier;
+constexpr uint32_t kTwoStepIncrement = kMultiplier + 1;
+
 uint32_t NextHigh16() {
   seed = seed * kMultiplier + 1;
   return seed >> 16;
@@ -105,15 +110,25 @@ void ShufflePass() {
   if (count < 2) return;
   FastModulo below;
   below.SetDivisor(count);
+  // The next two seeds are kept ready and each new one is made from the seed
+  // two draws back, so a draw does not wait on the one just before it. The
+  // draws, and the seed left behind, are those of one step at a time.
+  uint32_t current = seed;
+  uint32_t following = current * kMultiplier + 1;
+  uint32_t afterThat = following * kMultiplier + 1;
   for (uint32_t i = 1; i <= count; ++i) {
     uint32_t j;
     do {
-      j = below.Of(NextHigh16()) + 1;
+      current = following;
+      following = afterThat;
+      afterThat = current * kTwoStepMultiplier + kTwoStepIncrement;
+      j = below.Of(current >> 16) + 1;
     } while (j == i);
     Card swapped = deck.cards[i - 1];
     deck.cards[i - 1] = deck.cards[j - 1];
     deck.cards[j - 1] = swapped;
   }
+  seed = current;
 }
 
 // --- The hand ----------------------------------------------------------------
