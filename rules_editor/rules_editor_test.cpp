@@ -216,7 +216,7 @@ TEST_F(EditorTest, EachFieldStoresByItsRuleAndShowsWhatIsInForce) {
   } cases[] = {
       {2, "15", 10, "10", 0},        {2, "-3", 0, "0 ", 0},     {2, "7", 7, "7 ", 0},
       {2, "", 0, "0 ", 0},           {2, "+", 0, "0 ", 0},      {2, "5.", 0, "0 ", 0},
-      {3, "N", 0, "N", 0},           {3, "y", 1, "Y", 0},       {3, "", 1, "Y", 0},
+      {3, "N", 0, "N", 0},           {3, "n", 0, "N", 0},       {3, "y", 1, "Y", 0},       {3, "", 1, "Y", 0},
       {3, "Y", 0, "N", 0, false},    // -N: sound cannot be switched on
       {4, "-5", -5, "   -5", 0},     {10, "99999", 99999, "99999", 0},
       {6, "12.5", 0, "    0", 0},    {9, "+40", 40, "   40", 0}, {7, "-", 0, "    0", 0},
@@ -472,6 +472,7 @@ TEST_F(EditorTest, LeavingSetsDealPacingAndTheGraphicsChoice) {
       {"no adapter: the file's wish is kept, graphics stay off", false, true, false, "3", true,
        false, true},
       {"graphics switched on", true, false, false, "Y", true, true, true},
+      {"graphics switched on in lower case", true, false, false, "y", true, true, true},
       {"graphics switched off", true, true, true, "n", true, false, false},
   };
   for (const Case& c : cases) {
