@@ -274,13 +274,16 @@ std::string EditLine(int column, int row, int maxLength, std::string_view initia
   ShowCursor();
   textAttribute = scheme.inverseAttr;
 
-  std::string text(initialText.substr(0, std::min<size_t>(initialText.size(), maxLength)));
+  // A value wider than its field (from a hand-edited rules file) is kept
+  // whole, so merely passing through the field does not change it.
+  std::string text(initialText.substr(0, std::min<size_t>(initialText.size(), 80)));
   int pos = 1;
   bool insert = false;
   KeyCode key = 0;
   for (;;) {
     WriteAt(column, row, text);
-    Write(std::string(static_cast<size_t>(maxLength) - text.size(), '\0'));
+    if (static_cast<int>(text.size()) < maxLength)
+      Write(std::string(static_cast<size_t>(maxLength) - text.size(), '\0'));
     GotoXY(column + pos - 1, row);
     key = ReadKeyCode();
     if (upperCase) key = UpperKey(key);

@@ -277,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EndMovesThenEnds", "123", 5, {kEndKey}, "123", KeyEnd, &kWithHomeEnd},
         EditCase{"HomeMovesThenEnds", "123", 5, {kRight, kHomeKey}, "123", KeyHome, &kWithHomeEnd},
         EditCase{"HomeThenTypeOverwritesFirst", "123", 5, {kRight, kHomeKey, {'9'}, {13}}, "923", KeyEnter},
-        EditCase{"EscReturnsText", "42", 5, {{'7'}, {27}}, "72", KeyEsc}),
+        EditCase{"EscReturnsText", "42", 5, {{'7'}, {27}}, "72", KeyEsc},
+        EditCase{"WiderThanTheFieldIsKeptWhole", "-2147483648", 5, {{13}}, "-2147483648", KeyEnter},
+        EditCase{"WiderThanTheFieldOverwrites", "-2147483648", 5, {{'3'}, {13}}, "32147483648", KeyEnter}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ScreenTest, EditLineShowsAFullBarAndRestoresTheCursor) {

@@ -6,7 +6,10 @@
 #include "engine/hooks.h"
 #include "platform/platform.h"
 #include "shell/menu.h"
+#include "rules_editor/rules_editor.h"
 #include "shell/rules.h"
+#include "shell/title_screen.h"
+#include "texttable/play.h"
 
 namespace shell {
 
@@ -100,6 +103,7 @@ void StartUp() {
   HideCursor();
   SetBackground(scheme.feltColour);
   ClearScreen();
+  TitleScreen();
   ShowCursor();
   running = true;
 }
@@ -109,13 +113,22 @@ void MainLoop() {
     switch (MainMenu()) {
       case 'U':
         LoadRules();
+        rules_editor::ShowLastNightRules();
         if (graphicsAvailable) graphicsInUse = engine::tableRules.graphicsWanted;
+        break;
+      case 'G':
+        // Only a window front-end brings a graphics table; the text table
+        // is the one every display has.
+        texttable::PlayTextTable();
+        break;
+      case 'A':
+        rules_editor::AdjustRules();
         break;
       case 'Q':
         SaveRules();
         platform::RunExitChain();
         break;
-      default:  // the activities of S, G, A and R
+      default:  // S and R: the help and info viewer comes with a later step
         break;
     }
   }

@@ -100,19 +100,20 @@ TEST_F(ProgramTest, StartUpTakesTheFileButSoundFollowsTheSwitch) {
   RulesRecord rec = BuildRulesRecord(saved);
   WriteFile(kRulesFileName, std::vector<uint8_t>(rec.begin(), rec.end()));
   SetArgs({"-n"});
+  fe.Type(" ");  // past the title screen
   StartUp();
   EXPECT_EQ(engine::tableRules.stake, 77.0);
   EXPECT_FALSE(engine::tableRules.soundEffects);
   EXPECT_FALSE(console::graphicsInUse) << "no graphics adapter in a terminal";
   // "U" takes the file's sound setting as stored.
-  fe.Type("u");
-  fe.Type("q");
+  fe.Type("u q");
   MainLoop();
   EXPECT_TRUE(engine::tableRules.soundEffects);
 }
 
 TEST_F(ProgramTest, UReloadsTheRulesFile) {
   SetArgs({});
+  fe.Type(" ");
   StartUp();
   engine::tableRules.stake = 1.0;
   engine::TableRules saved;
@@ -120,12 +121,9 @@ TEST_F(ProgramTest, UReloadsTheRulesFile) {
   RulesRecord rec = BuildRulesRecord(saved);
   WriteFile(kRulesFileName, std::vector<uint8_t>(rec.begin(), rec.end()));
   fe.Type("u");
-  fe.Type("\x1b");  // whatever U shows waits for a key or ignores Esc at the menu
+  fe.Type(" ");  // the rules shown wait for a key
   fe.Type("q");
-  try {
-    MainLoop();
-  } catch (const platform::OutOfKeys&) {
-  }
+  MainLoop();
   EXPECT_EQ(engine::tableRules.stake, 250.5);
 }
 
@@ -134,6 +132,7 @@ TEST_F(ProgramTest, TerminationSignalSavesTheStakeAndExitsWith128PlusSignal) {
   EXPECT_EXIT(
       {
         platform::InstallSignalHandlers();
+        fe.Type(" ");
         StartUp();
         engine::tableRules.stake = 321.0;
         std::raise(SIGTERM);
