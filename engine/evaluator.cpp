@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "engine/naming.h"
+#include "engine/detail_names.h"
 
 namespace engine {
 
@@ -207,42 +207,11 @@ void PairsIn(const RankPositions& r, int from, int to) {
   }
 }
 
-}  // namespace
-
-std::ostream& operator<<(std::ostream& out, const ShortName& name) {
-  return out << '"' << name.view() << '"';
-}
-
-// --- Evaluation ----------------------------------------------------------------
-
-void EvaluateHand() {
-  EvaluateWindow(1, hand.dealtCount, 5);
-  ChooseWinner();
-}
-
-void EvaluateWindow(uint8_t first, uint8_t last, uint8_t need) {
-  SortWindow(first, last);
-  bool lastSlotHoldsCard = last >= 1 && last <= 5 && hand.slots[last - 1].rank != 0;
-  if (!playerInHand && !lastSlotHoldsCard) return;
-  const int to = last >= first ? last - first + 1 : 0;
-  const WindowCards w = Summarise(1, to);
-  const RankPositions ranks = Positions();
-  const bool aceLow = (w.ranks >> kAce) & 1;
-  FoursIn(ranks, 1, to);
-  FlushIn(1, to, need, w);
-  StraightFlushIn(1, to, need, w, aceLow);
-  StraightIn(1, to, need, 0, w.ranks, aceLow);
-  TripsIn(ranks, 1, to);
-  PairsIn(ranks, 1, to);
-  ClassifyHand(1);
-  NameHandDetail(1);
-}
-
 // Highest rank first, equal ranks in slot order: what a bubble sort on the
 // rank gives, done as a fixed sorting network so that no comparison hangs on
 // a hard-to-predict branch. Each key holds the whole card, with the window
 // order below the rank so that equal ranks keep their order.
-void SortWindow(uint8_t first, uint8_t last) {
+inline void SortCards(int first, int last) {
   uint64_t key[5];
   int n = 0;
   for (int k = first; k <= last && k <= 5 && n < 5; ++k, ++n) {
@@ -267,6 +236,77 @@ void SortWindow(uint8_t first, uint8_t last) {
     sortedWindow[p] = Card{static_cast<uint8_t>(key[p] >> 32), static_cast<uint8_t>(key[p] >> 8),
                            static_cast<uint8_t>(key[p])};
 }
+
+inline void Classify() {
+  const EvalResults& r = evalResults;
+  PlayerEval& eval = playerEval;
+  int category;
+  int key;
+  if (r.straightFlushCount != 0) {
+    category = kCategoryStraightFlush, key = r.straightFlushHigh;
+  } else if (r.fours != 0) {
+    category = kCategoryFours, key = r.foursRank;
+  } else if (r.fullHouseFlag != 0) {
+    category = kCategoryFullHouse, key = r.fullHouseRank;
+  } else if (r.flushCount != 0) {
+    category = kCategoryFlush, key = r.flushHigh;
+  } else if (r.straightCount != 0) {
+    category = kCategoryStraight, key = r.straightHigh;
+  } else if (r.trips != 0) {
+    category = kCategoryTrips, key = r.tripsRank;
+  } else if (r.twoPairsFlag != 0) {
+    category = kCategoryTwoPairs, key = r.higherPairRank;
+  } else if (r.pairFlag != 0) {
+    category = kCategoryOnePair, key = r.pairRank;
+  } else {
+    category = kCategoryHighCard, key = RankAt(1);
+    eval.secondRank = static_cast<int16_t>(RankAt(2));
+  }
+  eval.score = static_cast<HandScore>(category * 100 + key);
+  eval.categoryName = kCategoryNames[category];
+}
+
+inline void DecideWinner() {
+  winner = 0;
+  bestScore = WinningScore;
+  if (playerInHand && playerEval.score >= bestScore) {
+    winner = 1;
+    bestScore = playerEval.score;
+  }
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const ShortName& name) {
+  return out << '"' << name.view() << '"';
+}
+
+// --- Evaluation ----------------------------------------------------------------
+
+void EvaluateHand() {
+  EvaluateWindow(1, hand.dealtCount, 5);
+  DecideWinner();
+}
+
+void EvaluateWindow(uint8_t first, uint8_t last, uint8_t need) {
+  SortCards(first, last);
+  bool lastSlotHoldsCard = last >= 1 && last <= 5 && hand.slots[last - 1].rank != 0;
+  if (!playerInHand && !lastSlotHoldsCard) return;
+  const int to = last >= first ? last - first + 1 : 0;
+  const WindowCards w = Summarise(1, to);
+  const RankPositions ranks = Positions();
+  const bool aceLow = (w.ranks >> kAce) & 1;
+  FoursIn(ranks, 1, to);
+  FlushIn(1, to, need, w);
+  StraightFlushIn(1, to, need, w, aceLow);
+  StraightIn(1, to, need, 0, w.ranks, aceLow);
+  TripsIn(ranks, 1, to);
+  PairsIn(ranks, 1, to);
+  Classify();
+  NameScore(playerEval);  // NameHandDetail
+}
+
+void SortWindow(uint8_t first, uint8_t last) { SortCards(first, last); }
 
 bool FindRank(uint8_t rank, uint8_t from, uint8_t to, uint8_t& position) {
   for (int p = from; p <= to; ++p) {
@@ -308,42 +348,8 @@ void FindTrips(uint8_t from, uint8_t to) { TripsIn(Positions(), from, to); }
 // other cards; trips plus a pair is the full house.
 void FindPairs(uint8_t from, uint8_t to) { PairsIn(Positions(), from, to); }
 
-void ClassifyHand(uint8_t) {
-  const EvalResults& r = evalResults;
-  PlayerEval& eval = playerEval;
-  int category;
-  int key;
-  if (r.straightFlushCount != 0) {
-    category = kCategoryStraightFlush, key = r.straightFlushHigh;
-  } else if (r.fours != 0) {
-    category = kCategoryFours, key = r.foursRank;
-  } else if (r.fullHouseFlag != 0) {
-    category = kCategoryFullHouse, key = r.fullHouseRank;
-  } else if (r.flushCount != 0) {
-    category = kCategoryFlush, key = r.flushHigh;
-  } else if (r.straightCount != 0) {
-    category = kCategoryStraight, key = r.straightHigh;
-  } else if (r.trips != 0) {
-    category = kCategoryTrips, key = r.tripsRank;
-  } else if (r.twoPairsFlag != 0) {
-    category = kCategoryTwoPairs, key = r.higherPairRank;
-  } else if (r.pairFlag != 0) {
-    category = kCategoryOnePair, key = r.pairRank;
-  } else {
-    category = kCategoryHighCard, key = RankAt(1);
-    eval.secondRank = static_cast<int16_t>(RankAt(2));
-  }
-  eval.score = static_cast<HandScore>(category * 100 + key);
-  eval.categoryName = kCategoryNames[category];
-}
+void ClassifyHand(uint8_t) { Classify(); }
 
-void ChooseWinner() {
-  winner = 0;
-  bestScore = WinningScore;
-  if (playerInHand && playerEval.score >= bestScore) {
-    winner = 1;
-    bestScore = playerEval.score;
-  }
-}
+void ChooseWinner() { DecideWinner(); }
 
 }  // namespace engine
