@@ -9,7 +9,8 @@ namespace engine {
 
 // --- State -----------------------------------------------------------------
 
-Deck deck;
+// Empty until BuildDeck, but already pointing at entry 1.
+Deck deck = {{}, 0, 1};
 Hand hand;
 uint8_t faceUp = 0;
 std::string rankText;

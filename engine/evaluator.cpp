@@ -215,7 +215,7 @@ inline void SortCards(int first, int last) {
   uint64_t key[5];
   int n = 0;
   for (int k = first; k <= last && k <= 5 && n < 5; ++k, ++n) {
-    const Card& card = hand.slots[k - 1];
+    const Card card = k >= 1 ? hand.slots[k - 1] : Card{};
     key[n] = static_cast<uint64_t>(card.rank) << 32 | static_cast<uint64_t>(7 - n) << 24 |
              static_cast<uint64_t>(card.suit) << 8 | card.held;
   }
