@@ -1,0 +1,717 @@
+#include "platform/terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "platform/cp437.h"
+#include "platform/speaker.h"
+
+namespace platform {
+
+// ---- Constants -------------------------------------------------------------------
+
+namespace {
+
+// The screen is pushed to the terminal at most this often while the program
+// writes: about 60 frames a second.
+constexpr int64_t kFrameMs = 16;
+
+// Esc on its own answers after this long; curses' default is a whole second.
+constexpr int kEscDelayMs = 25;
+
+// Key codes of our own for the sequences defined at start-up, well above
+// anything curses hands out for the key names it knows.
+constexpr int kFirstOwnKeyCode = 0x4000;
+
+constexpr uint8_t kEsc = 27;
+
+// PC scan codes of the keys with names: plain, with Ctrl, with Alt. Shift
+// leaves the cursor pad's codes as they are on a PC.
+struct PadKey {
+  int cursesCode;
+  uint8_t plain, ctrl, alt;
+  const char* xtermKey;  // the key's part of the xterm sequence
+};
+constexpr PadKey kPadKeys[] = {
+    {KEY_HOME, 0x47, 0x77, 0x97, "1;%dH"},  {KEY_UP, 0x48, 0x8D, 0x98, "1;%dA"},
+    {KEY_PPAGE, 0x49, 0x84, 0x99, "5;%d~"}, {KEY_LEFT, 0x4B, 0x73, 0x9B, "1;%dD"},
+    {KEY_RIGHT, 0x4D, 0x74, 0x9D, "1;%dC"}, {KEY_END, 0x4F, 0x75, 0x9F, "1;%dF"},
+    {KEY_DOWN, 0x50, 0x91, 0xA0, "1;%dB"},  {KEY_NPAGE, 0x51, 0x76, 0xA1, "6;%d~"},
+    {KEY_IC, 0x52, 0x92, 0xA2, "2;%d~"},    {KEY_DC, 0x53, 0x93, 0xA3, "3;%d~"},
+};
+
+// Curses' names for the shifted cursor pad and the keypad's own keys.
+constexpr std::pair<int, uint8_t> kOtherKeys[] = {
+    {KEY_SHOME, 0x47}, {KEY_SR, 0x48},    {KEY_SPREVIOUS, 0x49}, {KEY_SLEFT, 0x4B},
+    {KEY_SRIGHT, 0x4D}, {KEY_SEND, 0x4F}, {KEY_SF, 0x50},        {KEY_SNEXT, 0x51},
+    {KEY_SIC, 0x52},   {KEY_SDC, 0x53},   {KEY_A1, 0x47},        {KEY_A3, 0x49},
+    {KEY_B2, 0x4C},    {KEY_C1, 0x4F},    {KEY_C3, 0x51},        {KEY_BTAB, 0x0F},
+};
+
+enum Modifier { kPlain, kShift, kCtrl, kAlt };
+
+// F1-F10 and F11-F12 with each modifier.
+constexpr uint8_t kFirstF1[] = {0x3B, 0x54, 0x5E, 0x68};
+constexpr uint8_t kFirstF11[] = {0x85, 0x87, 0x89, 0x8B};
+
+// The xterm sequences' parts for F1-F12.
+constexpr const char* kXtermFunctionKeys[] = {
+    "1;%dP",  "1;%dQ",  "1;%dR",  "1;%dS",  "15;%d~", "17;%d~",
+    "18;%d~", "19;%d~", "20;%d~", "21;%d~", "23;%d~", "24;%d~",
+};
+
+// The US keyboard by PC scan code, unshifted and shifted, for Alt with a
+// character. The digit row's Alt codes lie elsewhere (0x78 for Alt-1).
+struct KeyRow {
+  uint8_t firstScan;
+  const char* plain;
+  const char* shifted;
+};
+constexpr KeyRow kKeyRows[] = {
+    {0x02, "1234567890-=", "!@#$%^&*()_+"},
+    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {0x2B, "\\", "|"},
+    {0x2C, "zxcvbnm,./", "ZXCVBNM<>?"},
+};
+constexpr uint8_t kAltDigitRowOffset = 0x76;  // scan 0x02 ('1') -> 0x78
+
+// Other spellings of the unmodified keys (and Shift-Tab), for terminals
+// whose TERM does not list them.
+constexpr std::pair<const char*, uint8_t> kPlainKeySequences[] = {
+    {"\033[A", 0x48},   {"\033OA", 0x48},   {"\033[B", 0x50},   {"\033OB", 0x50},
+    {"\033[D", 0x4B},   {"\033OD", 0x4B},   {"\033[C", 0x4D},   {"\033OC", 0x4D},
+    {"\033[H", 0x47},   {"\033OH", 0x47},   {"\033[1~", 0x47},  {"\033[7~", 0x47},
+    {"\033[F", 0x4F},   {"\033OF", 0x4F},   {"\033[4~", 0x4F},  {"\033[8~", 0x4F},
+    {"\033[5~", 0x49},  {"\033[6~", 0x51},  {"\033[2~", 0x52},  {"\033[3~", 0x53},
+    {"\033OP", 0x3B},   {"\033OQ", 0x3C},   {"\033OR", 0x3D},   {"\033OS", 0x3E},
+    {"\033[11~", 0x3B}, {"\033[12~", 0x3C}, {"\033[13~", 0x3D}, {"\033[14~", 0x3E},
+    {"\033[[A", 0x3B},  {"\033[[B", 0x3C},  {"\033[[C", 0x3D},  {"\033[[D", 0x3E},
+    {"\033[[E", 0x3F},  {"\033[15~", 0x3F}, {"\033[17~", 0x40}, {"\033[18~", 0x41},
+    {"\033[19~", 0x42}, {"\033[20~", 0x43}, {"\033[21~", 0x44}, {"\033[23~", 0x85},
+    {"\033[24~", 0x86}, {"\033[Z", 0x0F},
+};
+
+}  // namespace
+
+// ---- Attributes --------------------------------------------------------------------
+
+int CursesColour(int pcColour) {
+  return (pcColour & ~5) | ((pcColour & 1) << 2) | ((pcColour & 4) >> 2);
+}
+
+CellLook LookOf(uint8_t attribute, ColourMode mode) {
+  int foreground = attribute & 0x0F;
+  int background = (attribute >> 4) & 0x07;
+  CellLook look;
+  look.blink = (attribute & 0x80) != 0;
+  switch (mode) {
+    case ColourMode::kSixteenColours:
+      look.foreground = CursesColour(foreground);
+      look.background = CursesColour(background);
+      break;
+    case ColourMode::kEightColours:
+      look.foreground = CursesColour(foreground & 7);
+      look.background = CursesColour(background);
+      look.bold = (foreground & 8) != 0;
+      break;
+    case ColourMode::kMonochrome:
+      // As on a monochrome adapter: a light background is inverse video,
+      // a bright foreground is bold, and text in its background's colour
+      // cannot be seen.
+      look.reverse = background != 0;
+      look.bold = (foreground & 8) != 0;
+      look.hidden = !look.bold && (foreground & 7) == background;
+      break;
+  }
+  return look;
+}
+
+int ColourPair(const CellLook& look, ColourMode mode) {
+  switch (mode) {
+    case ColourMode::kSixteenColours:
+      return 1 + look.background * 16 + look.foreground;
+    case ColourMode::kEightColours:
+      // Only 64 pairs on such terminals (the Linux console), pair 0 among
+      // them: it is the terminal's own light grey on black, so that
+      // combination takes it.
+      return look.background * 8 + (look.foreground ^ 7);
+    case ColourMode::kMonochrome:
+      break;
+  }
+  return 0;
+}
+
+// ---- Key translation ----------------------------------------------------------------
+
+namespace {
+
+std::map<int, uint8_t> registeredKeys;
+
+uint8_t FunctionKeyScan(int number, Modifier modifier) {
+  if (number <= 10) return kFirstF1[modifier] + number - 1;
+  return kFirstF11[modifier] + number - 11;
+}
+
+// A modifier number of the xterm sequences: 1 + Shift 1, Alt 2, Ctrl 4.
+Modifier ModifierOf(int xtermModifier) {
+  int bits = xtermModifier - 1;
+  if (bits & 4) return kCtrl;
+  if (bits & 2) return kAlt;
+  if (bits & 1) return kShift;
+  return kPlain;
+}
+
+// Curses numbers the modified function keys on from F12 in groups of
+// twelve: Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift. It has codes up to F63;
+// the codes after those are other keys (Delete Line, Insert Char, ...).
+bool CursesFunctionKey(int code, int& number, Modifier& modifier) {
+  if (code < KEY_F(1) || code > KEY_F(63)) return false;
+  int n = code - KEY_F0 - 1;
+  constexpr Modifier kGroups[] = {kPlain, kShift, kCtrl, kCtrl, kAlt, kAlt};
+  number = n % 12 + 1;
+  modifier = kGroups[n / 12];
+  return true;
+}
+
+// The scan code of a curses key code; 0 for a key we know nothing of.
+uint8_t ScanOf(int code) {
+  int number;
+  Modifier modifier;
+  if (CursesFunctionKey(code, number, modifier)) return FunctionKeyScan(number, modifier);
+  for (const PadKey& key : kPadKeys)
+    if (key.cursesCode == code) return key.plain;
+  for (auto [cursesCode, scan] : kOtherKeys)
+    if (cursesCode == code) return scan;
+  auto it = registeredKeys.find(code);
+  return it == registeredKeys.end() ? 0 : it->second;
+}
+
+// The scan code of a plain F-key or cursor pad key with Alt; 0 for others,
+// which do not combine with Alt.
+uint8_t AltScanOf(int code) {
+  int number;
+  Modifier modifier;
+  if (CursesFunctionKey(code, number, modifier) && modifier == kPlain)
+    return FunctionKeyScan(number, kAlt);
+  for (const PadKey& key : kPadKeys)
+    if (key.cursesCode == code) return key.alt;
+  return 0;
+}
+
+uint8_t AltCharacterScan(int character) {
+  for (const KeyRow& row : kKeyRows) {
+    for (const char* keys : {row.plain, row.shifted}) {
+      const char* at = std::strchr(keys, character);
+      if (at == nullptr) continue;
+      uint8_t scan = static_cast<uint8_t>(row.firstScan + (at - keys));
+      return row.firstScan == 0x02 ? scan + kAltDigitRowOffset : scan;
+    }
+  }
+  return 0;
+}
+
+void PushExtendedTo(std::vector<uint8_t>& out, uint8_t scan) {
+  out.push_back(0);
+  out.push_back(scan);
+}
+
+// One key without Alt.
+void TranslateKey(const TermKey& key, std::vector<uint8_t>& out) {
+  if (key.function) {
+    if (key.code == KEY_BACKSPACE) {
+      out.push_back(8);
+    } else if (key.code == KEY_ENTER) {
+      out.push_back(13);
+    } else if (key.code == KEY_SUSPEND) {
+      out.push_back(26);  // Ctrl-Z, the Linux console's Suspend key
+    } else if (uint8_t scan = ScanOf(key.code)) {
+      PushExtendedTo(out, scan);
+    }
+    return;
+  }
+  int c = key.code;
+  if (c == 0) {
+    PushExtendedTo(out, 0x03);  // Ctrl-@, which the PC reports as an extended key
+  } else if (c == 127) {
+    out.push_back(8);  // most terminals send DEL for Backspace
+  } else if (c < 128) {
+    out.push_back(static_cast<uint8_t>(c));
+  } else if (uint8_t byte = UnicodeToCp437(static_cast<char32_t>(c))) {
+    out.push_back(byte);
+  }
+}
+
+// One key typed with Alt; false when Alt does not combine with it.
+bool TranslateAltKey(const TermKey& key, std::vector<uint8_t>& out) {
+  uint8_t scan = 0;
+  if (!key.function) {
+    if (key.code > ' ' && key.code < 127) scan = AltCharacterScan(key.code);
+  } else if (key.code == KEY_BACKSPACE) {
+    scan = 0x0E;
+  } else if (key.code == KEY_ENTER) {
+    scan = 0x1C;
+  } else {
+    scan = AltScanOf(key.code);
+  }
+  if (scan == 0) return false;
+  PushExtendedTo(out, scan);
+  return true;
+}
+
+bool IsCharacter(const TermKey& key, int c) { return !key.function && key.code == c; }
+
+// At burst[i] an escape sequence begins that curses did not know (a CSI or
+// SS3 sequence of some key): the index after it, or i when there is none.
+size_t SkipUnknownSequence(const std::vector<TermKey>& burst, size_t i) {
+  // Esc with '[' or 'O' and nothing after them is Alt with that key.
+  if (i + 2 >= burst.size()) return i;
+  if (IsCharacter(burst[i + 1], 'O')) return burst[i + 2].function ? i + 2 : i + 3;
+  if (!IsCharacter(burst[i + 1], '[')) return i;
+  // Parameter and intermediate bytes, then one final byte.
+  size_t j = i + 2;
+  auto inRange = [&](int low, int high) {
+    return j < burst.size() && !burst[j].function && burst[j].code >= low &&
+           burst[j].code <= high;
+  };
+  while (inRange(0x20, 0x3F)) ++j;
+  if (inRange(0x40, 0x7E)) ++j;
+  return j;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TranslateKeys(const std::vector<TermKey>& burst) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < burst.size(); ++i) {
+    if (IsCharacter(burst[i], kEsc) && i + 1 < burst.size()) {
+      size_t after = SkipUnknownSequence(burst, i);
+      if (after != i) {
+        i = after - 1;
+        continue;
+      }
+      if (TranslateAltKey(burst[i + 1], out)) {
+        ++i;
+        continue;
+      }
+    }
+    TranslateKey(burst[i], out);
+  }
+  return out;
+}
+
+std::vector<KeySequence> TerminalKeySequences() {
+  std::vector<KeySequence> sequences;
+  // The spellings of unmodified keys across xterm, rxvt, PuTTY, the Linux
+  // console and tmux, for a TERM that describes another terminal than the
+  // one in use (common over ssh).
+  for (const auto& [bytes, scan] : kPlainKeySequences) sequences.push_back({bytes, scan});
+  char text[32];
+  for (int modifier = 2; modifier <= 8; ++modifier) {
+    Modifier m = ModifierOf(modifier);
+    for (int f = 1; f <= 12; ++f) {
+      std::snprintf(text, sizeof text, kXtermFunctionKeys[f - 1], modifier);
+      sequences.push_back({std::string("\033[") + text, FunctionKeyScan(f, m)});
+    }
+    for (const PadKey& key : kPadKeys) {
+      std::snprintf(text, sizeof text, key.xtermKey, modifier);
+      uint8_t scan = m == kCtrl ? key.ctrl : m == kAlt ? key.alt : key.plain;
+      sequences.push_back({std::string("\033[") + text, scan});
+    }
+  }
+  return sequences;
+}
+
+void RegisterKeyCode(int cursesCode, uint8_t scanCode) {
+  registeredKeys[cursesCode] = scanCode;
+}
+
+// ---- Terminal state ------------------------------------------------------------------
+
+namespace {
+
+bool isOpen = false;
+std::string failure;
+SCREEN* term = nullptr;
+ColourMode colourMode = ColourMode::kSixteenColours;
+
+// The terminal as the shell had it, and what puts its screen back, ready
+// for a crash handler that may only call write() and tcsetattr().
+struct termios savedTermios;
+bool haveSavedTermios = false;
+char restoreSequence[256];
+size_t restoreLength = 0;
+
+// What the terminal shows now, to send only the cells that changed.
+Cell shown[kColumns * kRows];
+bool shownValid = false;
+int shownCursorRow = -1;
+int shownCursorColumn = -1;
+int shownCursorVisible = -1;
+
+bool tooSmall = false;
+bool needsPresent = true;
+int64_t lastPresentMs = -1000;
+
+int64_t MonotonicMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Wide glyphs need a UTF-8 character type; LC_CTYPE alone is taken, so
+// numbers keep being written with a decimal point whatever the locale.
+void UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void AppendCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  size_t length = std::strlen(value);
+  if (restoreLength + length > sizeof restoreSequence) return;
+  std::memcpy(restoreSequence + restoreLength, value, length);
+  restoreLength += length;
+}
+
+void PrepareEmergencyRestore() {
+  restoreLength = 0;
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) AppendCapability(name);
+}
+
+void SetUpColours() {
+  colourMode = ColourMode::kMonochrome;
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 16 && COLOR_PAIRS > 128)
+    colourMode = ColourMode::kSixteenColours;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+    colourMode = ColourMode::kEightColours;
+  else
+    return;
+  int foregrounds = colourMode == ColourMode::kSixteenColours ? 16 : 8;
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < foregrounds; ++foreground) {
+      CellLook look;
+      look.foreground = foreground;
+      look.background = background;
+      int pair = ColourPair(look, colourMode);
+      if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(foreground),
+                               static_cast<short>(background));
+    }
+  }
+}
+
+// Key sequences the terminal type does not describe get codes of our own;
+// those it names under a code TranslateKeys does not know get theirs looked up.
+void DefineKeySequences() {
+  int ownCode = kFirstOwnKeyCode;
+  for (const KeySequence& sequence : TerminalKeySequences()) {
+    int code = key_defined(sequence.bytes.c_str());
+    if (code > 0) {
+      TermKey key{true, code};
+      if (TranslateKeys({key}).empty()) RegisterKeyCode(code, sequence.scanCode);
+    } else if (code == 0 && define_key(sequence.bytes.c_str(), ownCode) == OK) {
+      RegisterKeyCode(ownCode++, sequence.scanCode);
+    }
+  }
+}
+
+// Keyboard raw mode as the PC's keyboard: Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and
+// Ctrl-\ are keys like any other.
+void SetInputModes() {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  struct termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~(IXON | IXOFF);
+    modes.c_lflag &= ~(ISIG | IEXTEN);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();  // so curses restores these after a suspend
+  }
+}
+
+void ShowTooSmall() {
+  erase();
+  const char* message[] = {"Please enlarge the terminal", "to at least 80 x 25."};
+  int row = std::max(0, LINES / 2 - 1);
+  for (const char* line : message) {
+    int length = static_cast<int>(std::strlen(line));
+    mvaddnstr(row++, std::max(0, (COLS - length) / 2), line, COLS);
+  }
+  curs_set(0);
+  shownCursorVisible = -1;
+  refresh();
+}
+
+void OnResize() {
+  tooSmall = LINES < kRows || COLS < kColumns;
+  // Everything is drawn afresh: what the terminal shows after a resize is
+  // anyone's guess.
+  clearok(curscr, TRUE);
+  erase();
+  shownValid = false;
+  shownCursorRow = shownCursorColumn = shownCursorVisible = -1;
+  needsPresent = true;
+  lastPresentMs = -1000;
+  if (tooSmall) ShowTooSmall();
+}
+
+void DrawCell(int index) {
+  const Cell& cell = screen[index];
+  CellLook look = LookOf(cell.attr, colourMode);
+  wchar_t glyph[2] = {look.hidden ? L' ' : static_cast<wchar_t>(cp437ToUnicode[cell.ch]), 0};
+  attr_t attributes = A_NORMAL;
+  if (look.bold) attributes |= A_BOLD;
+  if (look.reverse) attributes |= A_REVERSE;
+  if (look.blink) attributes |= A_BLINK;
+  cchar_t out;
+  setcchar(&out, glyph, attributes, static_cast<short>(ColourPair(look, colourMode)), nullptr);
+  // The bottom-right cell reports an error (the cursor cannot move on), but
+  // it is drawn.
+  mvadd_wch(index / kColumns, index % kColumns, &out);
+}
+
+bool DrawChangedCells() {
+  bool changed = false;
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    if (shownValid && shown[i] == screen[i]) continue;
+    DrawCell(i);
+    shown[i] = screen[i];
+    changed = true;
+  }
+  shownValid = true;
+  return changed;
+}
+
+bool PlaceCursor() {
+  int visible = (GetCursorShape() & 0x2000) ? 0 : 1;
+  int column = std::clamp(window.left + WhereX() - 1, 1, kColumns);
+  int row = std::clamp(window.top + WhereY() - 1, 1, kRows);
+  bool changed = visible != shownCursorVisible || row != shownCursorRow ||
+                 column != shownCursorColumn;
+  if (visible != shownCursorVisible) curs_set(visible);
+  move(row - 1, column - 1);
+  shownCursorVisible = visible;
+  shownCursorRow = row;
+  shownCursorColumn = column;
+  return changed;
+}
+
+void PresentScreen() {
+  needsPresent = false;
+  lastPresentMs = MonotonicMs();
+  if (tooSmall) return;  // the request to enlarge stays up
+  bool changed = DrawChangedCells();
+  if (PlaceCursor() || changed) refresh();
+}
+
+void PresentIfDue() {
+  if (needsPresent && MonotonicMs() - lastPresentMs >= kFrameMs) PresentScreen();
+}
+
+// The frame pacing needs the next present when one is waiting.
+int WaitLimit(int64_t deadline) {
+  int64_t now = MonotonicMs();
+  int64_t wait = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - now);
+  if (needsPresent) {
+    int64_t untilFrame = std::max<int64_t>(0, lastPresentMs + kFrameMs - now);
+    wait = wait < 0 ? untilFrame : std::min(wait, untilFrame);
+  }
+  return static_cast<int>(wait);
+}
+
+// Reads whatever the terminal has sent; true when keys went into the buffer.
+bool ReadInput() {
+  std::vector<TermKey> burst;
+  for (;;) {
+    wint_t code;
+    int kind = wget_wch(stdscr, &code);
+    if (kind == ERR) break;
+    if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
+      OnResize();
+      continue;
+    }
+    burst.push_back({kind == KEY_CODE_YES, static_cast<int>(code)});
+  }
+  std::vector<uint8_t> bytes = TranslateKeys(burst);
+  for (uint8_t byte : bytes) PushChar(byte);
+  return !bytes.empty();
+}
+
+// The signals that end the program or resize the terminal reach it only
+// while it sleeps in WaitForInput, so none can slip in between the check
+// for one and the wait, to be noticed only at the next key.
+class WakingSignalsBlocked {
+ public:
+  WakingSignalsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH}) sigaddset(&blocked, sig);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  ~WakingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  const sigset_t& Previous() const { return previous_; }
+
+ private:
+  sigset_t previous_;
+};
+
+void WaitForInput(int timeoutMs, const WakingSignalsBlocked& signals) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &signals.Previous());
+}
+
+void PlainSleep(int milliseconds) {
+  timespec rest{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) CheckPendingSignal();
+}
+
+}  // namespace
+
+// ---- Terminal ------------------------------------------------------------------------
+
+Terminal::Terminal() {
+  if (isOpen) return;
+  failure.clear();
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    failure = "standard input and output must be a terminal";
+    return;
+  }
+  UseUtf8Locale();
+  haveSavedTermios = tcgetattr(STDIN_FILENO, &savedTermios) == 0;
+  // Before curses takes the screen: sound libraries may write to the
+  // terminal while they look for a device.
+  OpenSpeaker();
+  term = newterm(nullptr, stdout, stdin);
+  if (term == nullptr) {
+    const char* type = std::getenv("TERM");
+    failure = std::string("cannot use terminal type ") + (type ? type : "(TERM not set)");
+    CloseSpeaker();
+    return;
+  }
+  set_term(term);
+  SetInputModes();
+  SetUpColours();
+  PrepareEmergencyRestore();
+  DefineKeySequences();
+  isOpen = true;
+  OnResize();
+}
+
+Terminal::~Terminal() { Shutdown(); }
+
+bool Terminal::IsOpen() const { return isOpen; }
+const std::string& Terminal::Failure() const { return failure; }
+ColourMode Terminal::Colours() const { return colourMode; }
+
+void Terminal::Pump(int timeoutMs) {
+  if (!isOpen) {
+    if (timeoutMs < 0) {
+      std::fprintf(stderr, "talmorex: %s\n", failure.c_str());
+      Exit(1);
+    }
+    return;
+  }
+  needsPresent = true;
+  int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
+  WakingSignalsBlocked signals;
+  for (;;) {
+    CheckPendingSignal();
+    bool typed = ReadInput();
+    PresentIfDue();
+    if (typed || (deadline >= 0 && MonotonicMs() >= deadline)) return;
+    int wait = WaitLimit(deadline);
+    if (timeoutMs < 0) {
+      // A wait for the player may last minutes: the silent sound device is
+      // given back meanwhile, so nothing at all runs.
+      ReleaseSpeakerIfIdle();
+      int release = SpeakerMsUntilRelease();
+      if (release >= 0) wait = wait < 0 ? release : std::min(wait, release);
+    }
+    WaitForInput(wait, signals);
+  }
+}
+
+void Terminal::Sleep(int milliseconds) {
+  if (!isOpen) {
+    PlainSleep(milliseconds);
+    return;
+  }
+  needsPresent = true;
+  int64_t deadline = MonotonicMs() + milliseconds;
+  WakingSignalsBlocked signals;
+  for (;;) {
+    CheckPendingSignal();
+    ReadInput();  // typed keys wait in the buffer for the program
+    PresentIfDue();
+    if (MonotonicMs() >= deadline) return;
+    WaitForInput(WaitLimit(deadline), signals);
+  }
+}
+
+void Terminal::Invalidate() { needsPresent = true; }
+
+void Terminal::Present() {
+  if (isOpen) PresentScreen();
+}
+
+void Terminal::Tone(int hertz) { SpeakerTone(hertz); }
+
+void Terminal::Silence() { SpeakerSilence(); }
+
+TimeOfDay Terminal::Now() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local;
+  localtime_r(&now.tv_sec, &local);
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,
+                   static_cast<int>(now.tv_nsec / 10000000)};
+}
+
+DisplayInfo Terminal::Display() {
+  if (isOpen && colourMode == ColourMode::kMonochrome) return DisplayInfo{7, 0x10, 0};
+  return DisplayInfo{3, 0, 0};
+}
+
+void Terminal::Shutdown() {
+  if (!isOpen) return;
+  isOpen = false;
+  CloseSpeaker();
+  attrset(A_NORMAL);
+  curs_set(1);
+  endwin();
+  delscreen(term);
+  term = nullptr;
+  if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+}
+
+void Terminal::EmergencyRestore() {
+  if (!isOpen) return;
+  ssize_t written = write(STDOUT_FILENO, restoreSequence, restoreLength);
+  (void)written;  // nothing more can be done from a crash handler
+  if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+// The terminal front-end: the 80 x 25 screen shown through ncursesw in the
+// terminal the program was started in, the terminal's keys turned into PC
+// scan codes, and the speaker through SDL audio when a sound device exists.
+// Curses itself stays inside terminal.cpp, so its macros reach no one else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// ---- How an attribute looks on the terminal ------------------------------------
+
+// What the terminal can show: no colours at all (shown as a monochrome
+// adapter), 8 colours (bright foregrounds drawn bold), or 16.
+enum class ColourMode { kMonochrome, kEightColours, kSixteenColours };
+
+// Curses' rendering of one PC attribute byte. Colours are curses colour
+// numbers (ANSI order, 8-15 bright); -1 where the mode has no colours.
+struct CellLook {
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool reverse = false;
+  bool blink = false;
+  bool hidden = false;  // the glyph is drawn as a blank
+  bool operator==(const CellLook&) const = default;
+};
+
+// PC colour number to curses colour number: bits 0 (blue) and 2 (red) swap.
+int CursesColour(int pcColour);
+CellLook LookOf(uint8_t attribute, ColourMode mode);
+// The colour pair a look is drawn with (0 in monochrome). Pairs are set up
+// once for every foreground and background the mode has.
+int ColourPair(const CellLook& look, ColourMode mode);
+
+// ---- Keys ----------------------------------------------------------------------
+
+// One key as curses delivers it: a character (Unicode) or a curses key code.
+struct TermKey {
+  bool function = false;  // code is a curses KEY_ value
+  int code = 0;
+};
+
+// The bytes the keys of one burst (everything the terminal had sent when the
+// program looked) put into the keyboard buffer: characters as their code page
+// 437 byte, extended keys as 0 and the PC scan code. Esc straight followed by
+// a key in the same burst is that key with Alt; an escape sequence curses did
+// not recognise is dropped rather than typed.
+std::vector<uint8_t> TranslateKeys(const std::vector<TermKey>& burst);
+
+// Escape sequences terminals send for keys, with their PC scan codes: the
+// usual spellings of the plain keys, and keys with Shift, Ctrl or Alt in the
+// xterm style that terminals and tmux send (ESC [ 1 ; 2 P is Shift-F1).
+// Those the terminal type does not describe (modified keys under
+// screen-256color, Home as ESC [ 1 ~ under a TERM of xterm) are defined at
+// start-up.
+struct KeySequence {
+  std::string bytes;
+  uint8_t scanCode;
+};
+std::vector<KeySequence> TerminalKeySequences();
+
+// Teaches TranslateKeys a curses key code that stands for a PC scan code.
+void RegisterKeyCode(int cursesCode, uint8_t scanCode);
+
+// ---- The front-end -------------------------------------------------------------
+
+// One terminal per program: constructing it takes the terminal over (raw
+// keys, no echo, no signals from the keyboard, a UTF-8 locale for the
+// glyphs), Shutdown or the destructor gives it back as it was.
+class Terminal : public FrontEnd {
+ public:
+  Terminal();
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // False when the terminal could not be taken over; Failure() says why.
+  // Waiting for a key then ends the program with exit code 1, as nothing
+  // could ever type one.
+  bool IsOpen() const;
+  const std::string& Failure() const;
+  ColourMode Colours() const;
+
+  void Pump(int timeoutMs) override;
+  void Sleep(int milliseconds) override;
+  void Invalidate() override;
+  void Present() override;
+  void Tone(int hertz) override;
+  void Silence() override;
+  TimeOfDay Now() override;
+  // A colour EGA/VGA in text mode 3, or a monochrome adapter in mode 7 on a
+  // terminal without colours, so start-up picks the matching colour scheme.
+  DisplayInfo Display() override;
+  void Shutdown() override;
+  void EmergencyRestore() override;
+};
+
+}  // namespace platform

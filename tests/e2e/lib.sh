@@ -1,0 +1,198 @@
+# Helpers for end-to-end tests: the real program in a tmux pane of 80 x 25,
+# driven with send-keys and read back with capture-pane.
+#
+#   source tests/e2e/lib.sh
+#   e2e_start "$dir" ./build/talmorex -T      # TERM=tmux-256color, UTF-8 locale
+#   e2e_wait_for "Quit for the Night"         # polls the pane, fails after a timeout
+#   e2e_keys Down Enter                       # tmux key names: Escape F1 C-c M-x ...
+#   e2e_type "1000"                           # literal text
+#   code=$(e2e_wait_exit) && e2e_check_sane   # exit code; terminal modes afterwards
+#
+# Every test script gets its own tmux server (a private socket) and its own
+# scratch directory, both removed when the script ends. Settings, from the
+# environment:
+#   E2E_TIMEOUT  seconds to wait for a text or an exit (default 10)
+#   E2E_TERM     terminal type inside the pane (default tmux-256color)
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TERM=${E2E_TERM:-tmux-256color}
+E2E_SESSION=e2e
+
+# Pause after Escape: Esc followed by another key within a few milliseconds
+# reads as Alt with that key, as terminals send Alt-x as Esc x.
+E2E_ESC_PAUSE=0.1
+
+e2e_init() {
+  command -v tmux >/dev/null || { echo "e2e: tmux is not installed" >&2; exit 1; }
+  E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/talmorex-e2e.XXXXXX")
+  E2E_SOCKET="talmorex-e2e-$$-$RANDOM"
+  cat >"$E2E_WORK/tmux.conf" <<EOF
+set -g status off
+set -g default-size 80x25
+set -g default-terminal "$E2E_TERM"
+set -g history-limit 1000
+EOF
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1
+  # kill-server leaves the socket file behind
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+  [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
+}
+
+e2e_tmux() {
+  tmux -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"
+}
+
+# e2e_start DIR PROGRAM [ARGS...]: runs the program in DIR in a fresh pane.
+# When it ends, its exit code and the terminal's modes (stty -a, taken in the
+# pane) are kept for e2e_wait_exit and e2e_check_sane; the pane stays open so
+# its last screen can still be captured.
+e2e_start() {
+  local dir=$1
+  shift
+  e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+  rm -f "$E2E_WORK/stty.after" "$E2E_WORK/exit.code"
+  {
+    echo "unset LC_ALL LC_CTYPE"
+    echo "export TERM=$(printf '%q' "$E2E_TERM") LANG=C.UTF-8"
+    echo "if cd $(printf '%q' "$dir"); then"
+    printf '  %q' "$@"
+    echo
+    echo "  code=\$?"
+    echo "else"
+    echo "  code=127"
+    echo "fi"
+    echo "stty -a >$(printf '%q' "$E2E_WORK/stty.after") 2>&1"
+    echo "echo \$code >$(printf '%q' "$E2E_WORK/exit.tmp")"
+    echo "mv $(printf '%q' "$E2E_WORK/exit.tmp") $(printf '%q' "$E2E_WORK/exit.code")"
+    # The pane stays open, showing what the program left on the screen, until
+    # the next start or the end of the test (tmux's remain-on-exit would
+    # write a line of its own into it).
+    echo "exec sleep infinity"
+  } >"$E2E_WORK/run.sh"
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 "bash --noprofile --norc $E2E_WORK/run.sh"
+}
+
+# e2e_keys KEY...: tmux key names, one after another.
+e2e_keys() {
+  local key
+  for key in "$@"; do
+    e2e_tmux send-keys -t "$E2E_SESSION" "$key" || return 1
+    [ "$key" = Escape ] && sleep "$E2E_ESC_PAUSE"
+  done
+  return 0
+}
+
+# e2e_type TEXT: the characters of TEXT, typed as they are.
+e2e_type() {
+  e2e_tmux send-keys -t "$E2E_SESSION" -l -- "$1"
+}
+
+# The pane's text, one line per row (25 lines).
+e2e_capture() {
+  e2e_tmux capture-pane -p -t "$E2E_SESSION"
+}
+
+# The pane with its colours and attributes as escape sequences.
+e2e_capture_escapes() {
+  e2e_tmux capture-pane -p -e -t "$E2E_SESSION"
+}
+
+# e2e_row N: row N (1..25) of the pane.
+e2e_row() {
+  e2e_capture | sed -n "${1}p"
+}
+
+# e2e_wait_for TEXT [SECONDS]: waits until TEXT shows in the pane.
+e2e_wait_for() {
+  _e2e_wait_screen present "$1" "${2:-$E2E_TIMEOUT}"
+}
+
+# e2e_wait_gone TEXT [SECONDS]: waits until TEXT no longer shows.
+e2e_wait_gone() {
+  _e2e_wait_screen absent "$1" "${2:-$E2E_TIMEOUT}"
+}
+
+_e2e_wait_screen() {
+  local want=$1 text=$2 end_ms screen
+  end_ms=$(_e2e_deadline_ms "$3")
+  while :; do
+    if ! screen=$(e2e_capture 2>&1); then
+      echo "e2e: the pane is gone: $screen" >&2
+      return 1
+    fi
+    if grep -qF -- "$text" <<<"$screen"; then
+      [ "$want" = present ] && return 0
+    else
+      [ "$want" = absent ] && return 0
+    fi
+    if [ "$(date +%s%3N)" -ge "$end_ms" ]; then
+      echo "e2e: timed out waiting for \"$text\" to be $want; the pane shows:" >&2
+      echo "$screen" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# Milliseconds since the epoch when SECONDS (fractions allowed) have passed.
+_e2e_deadline_ms() {
+  echo $(($(date +%s%3N) + $(awk -v s="$1" 'BEGIN { print int(s * 1000) }')))
+}
+
+# e2e_wait_exit [SECONDS]: waits for the program to end and prints its exit
+# code; fails when it is still running at the end.
+e2e_wait_exit() {
+  local end_ms
+  end_ms=$(_e2e_deadline_ms "${1:-$E2E_TIMEOUT}")
+  # The pane's shell writes the code down: tmux's own pane_dead_status is
+  # sometimes never filled in when the pane's terminal closes first.
+  until [ -s "$E2E_WORK/exit.code" ]; do
+    if [ "$(date +%s%3N)" -ge "$end_ms" ]; then
+      echo "e2e: the program is still running" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+  cat "$E2E_WORK/exit.code"
+}
+
+# e2e_check_sane: after the program ended, the terminal must be back in line
+# mode with echo and keyboard signals, as a shell expects it.
+e2e_check_sane() {
+  local modes mode
+  [ -s "$E2E_WORK/stty.after" ] || { echo "e2e: no terminal modes recorded (still running?)" >&2; return 1; }
+  modes=$(tr -s ' \n;' '\n' <"$E2E_WORK/stty.after")
+  for mode in echo icanon isig; do
+    if ! grep -qx -- "$mode" <<<"$modes"; then
+      echo "e2e: the terminal was left with -$mode:" >&2
+      cat "$E2E_WORK/stty.after" >&2
+      return 1
+    fi
+  done
+  return 0
+}
+
+# The process id of the program itself (the pane runs it under a small shell).
+e2e_program_pid() {
+  local shell_pid
+  shell_pid=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')
+  pgrep -P "$shell_pid" | head -n 1
+}
+
+# e2e_resize COLUMNS ROWS: the terminal changes size under the program.
+e2e_resize() {
+  e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"
+}
+
+# e2e_fail MESSAGE: reports, shows the pane and ends the test script.
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  e2e_capture >&2 2>/dev/null
+  exit 1
+}
+
+e2e_init
