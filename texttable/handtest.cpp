@@ -1,0 +1,255 @@
+#include "texttable/handtest.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/settings.h"
+#include "engine/evaluator.h"
+#include "engine/payoff.h"
+#include "platform/platform.h"
+#include "shell/rules.h"
+#include "texttable/play.h"
+#include "texttable/results.h"
+
+namespace texttable {
+
+using console::KeyCode;
+
+PreviousTest previousTest;
+
+namespace {
+
+constexpr std::string_view kEntryKeyLine = "Esc=Exit  F1=Help  F2=Run Test  F9=Clear";
+constexpr std::string_view kRunKeyLine = "Esc=Stop Test";
+constexpr std::string_view kCompleted = "Test Hands completed. ";
+constexpr int kCompletedColumn = 20;
+constexpr std::string_view kHelpFile = "TALMOREX.HLP";
+constexpr std::string_view kHelpTopic = "TEST";
+
+constexpr int kMostHands = 999'999'999;
+constexpr int kKeyRow = 25;
+constexpr int kResultsRows = 9;
+constexpr int kBoxColumn = 4;
+constexpr int kBoxRow = 17;
+constexpr int kBoxWidth = 74;
+constexpr int kBoxHeight = 8;
+constexpr int kPreviousColumn = 40;
+constexpr uint8_t kBlinkBit = 0x80;
+// The hand's five cards go to the end of the pack; the test deals and
+// shuffles only the 47 before them.
+constexpr int kFreeCards = 47;
+
+// Row 25 in plain colours with the text centred; the screen's own text stays inverse.
+void ShowTestKeyLine(std::string_view text) {
+  console::textAttribute = console::scheme.plainAttr;
+  console::GotoXY(1, kKeyRow);
+  console::ClearToEndOfRow();
+  console::WriteCentred(text, kKeyRow);
+  console::textAttribute = console::scheme.inverseAttr;
+}
+
+void ShowCompletion() {
+  console::textAttribute = console::scheme.plainAttr | kBlinkBit;
+  console::GotoXY(1, kKeyRow);
+  console::ClearToEndOfRow();
+  console::WriteAt(kCompletedColumn, kKeyRow, kCompleted);
+  console::PressAnyKey();
+  console::textAttribute = console::scheme.inverseAttr;
+}
+
+void StartAfresh(HandTest& test) {
+  test.testStake = engine::tableRules.stake;
+  test.handsDealt = 0;
+  engine::ResetTallies();
+}
+
+void SaveTableState(HandTest& test) {
+  std::copy(std::begin(engine::deck.cards), std::end(engine::deck.cards), test.savedPack);
+  std::copy(std::begin(engine::hand.slots), std::end(engine::hand.slots), test.savedSlots);
+  test.savedNext = engine::deck.next;
+  test.savedCount = engine::deck.count;
+}
+
+void RestoreTableState(const HandTest& test) {
+  std::copy(std::begin(test.savedPack), std::end(test.savedPack), engine::deck.cards);
+  std::copy(std::begin(test.savedSlots), std::end(test.savedSlots), engine::hand.slots);
+  engine::deck.next = test.savedNext;
+  engine::deck.count = test.savedCount;
+}
+
+// The five dealt cards (entries 1-5) change places with entries 48-52, out of
+// reach of the test's deals and shuffles: no test hand can get a card that is
+// in the hand, held or discarded.
+void PrepareTestPack() {
+  for (int k = 1; k <= 5; ++k) std::swap(engine::deck.cards[k - 1], engine::deck.cards[kFreeCards + k - 1]);
+  engine::deck.count = kFreeCards;
+  engine::deck.next = 1;
+}
+
+// The field's text as a number: blanks, an optional sign, then digits to the
+// end. Anything else reads as 0, as typed text does wherever a number is
+// wanted. Digits beyond the largest target stop counting, so no length of
+// text can overflow.
+int64_t FieldNumber(std::string_view text) {
+  size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return 0;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return 0;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    if (value <= kMostHands) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+// A negative number (or one past the largest target) leaves the target as it was.
+void AcceptTarget(std::string_view text) {
+  const int64_t hands = FieldNumber(text);
+  if (hands >= 0 && hands <= kMostHands) shell::testHandsToDeal = static_cast<int32_t>(hands);
+}
+
+void ShowTargetInField(const HandTest& test) {
+  std::string text = std::to_string(shell::testHandsToDeal);
+  if (static_cast<int>(text.size()) < test.entryWidth) text.resize(static_cast<size_t>(test.entryWidth), ' ');
+  console::textAttribute = console::scheme.inverseAttr;
+  console::WriteAt(test.entrySpot.column, test.entrySpot.row, text);
+}
+
+void ShowHelp() {
+  if (showDocument) showDocument(kHelpFile, kHelpTopic, false, true);
+}
+
+void EntryLoop(HandTest& test) {
+  const console::CharSet allowed = console::MakeCharSet("+-.0123456789");
+  const console::CharSet terminators = console::MakeKeySet(
+      {console::KeyEnter, console::KeyEsc, console::KeyF1, console::KeyF2, console::KeyF9});
+  for (;;) {
+    KeyCode key = 0;
+    console::ShowCursor();
+    std::string text = console::EditLine(test.entrySpot.column, test.entrySpot.row, test.entryWidth,
+                                         std::to_string(shell::testHandsToDeal), false, allowed, terminators, key);
+    console::HideCursor();
+    console::TrimBoth(text);
+    if (key == console::KeyEnter || key == console::KeyF1 || key == console::KeyF2) AcceptTarget(text);
+    switch (key) {
+      case console::KeyF1:
+        ShowHelp();
+        break;
+      case console::KeyF2:
+        ShowTargetInField(test);
+        RunTest(test);
+        break;
+      case console::KeyF9:
+        ClearTest(test);
+        break;
+      case console::KeyEsc:
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+void CloseTestScreen(const HandTest& test) {
+  if (test.handsDealt > 0) {
+    previousTest.hands = test.handsDealt;
+    previousTest.won = engine::tallyTotal;
+    previousTest.lost = test.handsDealt - engine::tallyTotal;
+    previousTest.gain = test.testStake - engine::tableRules.stake;
+  }
+  console::RestoreRegion(1, 1, platform::kColumns, kResultsRows);
+  console::RestoreRegion(kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);
+  console::RestoreRegion(1, kKeyRow, platform::kColumns, 1);
+  RestoreTableState(test);
+  // The test's last evaluation is not the table's: score and winner must
+  // match the hand lying there again.
+  engine::EvaluateHand();
+  if (test.handsDealt > 0)
+    std::copy(std::begin(engine::hand.slots), std::end(engine::hand.slots), previousTest.hand);
+}
+
+}  // namespace
+
+void OpenTestScreen() {
+  HandTest test;
+  SaveTableState(test);
+  console::SaveRegion(1, 1, platform::kColumns, kResultsRows);
+  console::textAttribute = console::scheme.inverseAttr;
+  DrawResultsTable(test);
+  console::OpenBox(kBoxColumn, kBoxRow, kBoxWidth, kBoxHeight);
+  console::SaveRegion(1, kKeyRow, platform::kColumns, 1);
+  ShowTestKeyLine(kEntryKeyLine);
+  StartAfresh(test);
+  test.stakePerHand = engine::coinsPlayed * engine::tableRules.coinValue;
+  DrawTestBlock(test, kBoxColumn, kBoxRow, false);
+  DrawTestBlock(test, kPreviousColumn, kBoxRow, true);
+  // The coins of the hand on the table were debited when they went in; the
+  // test gets that bet back, and its first hand pays it again.
+  test.testStake += test.stakePerHand;
+  PrepareTestPack();
+  EntryLoop(test);
+  CloseTestScreen(test);
+}
+
+void RunTest(HandTest& test) {
+  if (test.handsDealt >= shell::testHandsToDeal) {
+    ShowCompletion();
+    ShowTestKeyLine(kEntryKeyLine);
+    return;
+  }
+  ShowTestKeyLine(kRunKeyLine);
+  bool stopped = false;
+  while (test.handsDealt < shell::testHandsToDeal) {
+    // One look at the keyboard per hand; a key other than Esc is used up.
+    if (platform::KeyPressed() && console::ReadKeyCode() == console::KeyEsc) {
+      stopped = true;
+      break;
+    }
+    DealTestHand(test);
+  }
+  ShowOdds(test);
+  ShowPercentages(test);
+  ShowGainLine(test);
+  if (!stopped && test.handsDealt == shell::testHandsToDeal) ShowCompletion();
+  ShowTestKeyLine(kEntryKeyLine);
+}
+
+void ClearTest(HandTest& test) {
+  StartAfresh(test);
+  BlankResults(test);
+}
+
+void DealTestHand(HandTest& test) {
+  ++test.handsDealt;
+  test.testStake -= test.stakePerHand;
+  ShowHandsDealt(test);
+  ShowTestStake(test);
+  for (uint8_t slot = 1; slot <= 5; ++slot)
+    if (engine::hand.slots[slot - 1].held == 0) engine::TakeNextCard(1, slot);
+  engine::EvaluateHand();
+  if (engine::winner == 1) {
+    engine::ComputePayoff();
+    test.testStake += engine::handWin;
+    ShowTestStake(test);
+    engine::TallyWin();
+    ShowWins(test);
+    ShowOccurrences(test, engine::bestScore / 100);
+  } else {
+    ShowLosses(test);
+  }
+  std::copy(std::begin(test.savedSlots), std::end(test.savedSlots), engine::hand.slots);
+  engine::Reseed();
+  engine::ShufflePass();
+  engine::ShufflePass();
+}
+
+void ClearPreviousTest() { previousTest = PreviousTest{}; }
+
+}  // namespace texttable
