@@ -9,8 +9,8 @@
 #   code=$(e2e_wait_exit) && e2e_check_sane   # exit code; terminal modes afterwards
 #
 # Every test script gets its own tmux server (a private socket) and its own
-# scratch directory, both removed when the script ends. Settings, from the
-# environment:
+# scratch directory, $E2E_WORK, both removed when the script ends. Settings,
+# from the environment:
 #   E2E_TIMEOUT  seconds to wait for a text or an exit (default 10)
 #   E2E_TERM     terminal type inside the pane (default tmux-256color)
 

@@ -18,7 +18,9 @@ check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
 
 expect_exit() {  # expect_exit CODE: the program ends with CODE
   local code
-  code=$(e2e_wait_exit 5) && [ "$code" = "$1" ] || { echo "  exit code: '${code:-none}'" >&2; return 1; }
+  if code=$(e2e_wait_exit 5) && [ "$code" = "$1" ]; then return 0; fi
+  echo "  exit code: '${code:-none}', expected $1" >&2
+  return 1
 }
 
 not() { ! "$@" 2>/dev/null; }
