@@ -225,6 +225,8 @@ void CheckPendingSignal() {
   Exit(128 + sig);
 }
 
+void RequestTermination(int signalNumber) { pendingSignal = signalNumber; }
+
 namespace {
 
 void OnTerminationSignal(int sig) { pendingSignal = sig; }

@@ -120,6 +120,9 @@ void SetTerminationHook(TerminationHook hook);
 // Front-ends call this from their wait loops; it ends the program when a
 // termination signal has arrived.
 void CheckPendingSignal();
+// Asks for the end as if the signal had arrived (a front-end whose terminal
+// has gone away); it takes effect at the next CheckPendingSignal.
+void RequestTermination(int signalNumber);
 // Installs the signal handlers (termination, crash) once.
 void InstallSignalHandlers();
 

@@ -581,6 +581,10 @@ void WaitForInput(int timeoutMs, const WakingSignalsBlocked& signals) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
   ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &signals.Previous());
+  // A terminal that has gone away (its window closed, ssh dropped) reads as
+  // ready for ever; the SIGHUP that should come with it does not always reach
+  // us. Take it as the hang-up it is, so the rules are saved and we end.
+  if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) RequestTermination(SIGHUP);
 }
 
 void PlainSleep(int milliseconds) {

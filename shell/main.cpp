@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
   }
   platform::SetCommandLine(argc, argv);
   platform::Terminal terminal;
+  if (!terminal.IsOpen()) {
+    std::fprintf(stderr, "talmorex: %s\n", terminal.Failure().c_str());
+    return 1;
+  }
   platform::SetFrontEnd(&terminal);
   platform::InstallSignalHandlers();
   int code = shell::RunProgram();

@@ -120,4 +120,20 @@ for sig in TERM HUP INT; do
   fi
 done
 
+# The terminal itself goes away (window closed, connection lost): the rules
+# are saved and the program ends instead of spinning on a dead terminal.
+rm -f "$dir/TALMOREX.PKR"
+start_at_menu
+pid=$(e2e_program_pid)
+e2e_tmux kill-server
+for i in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -9 "$pid"
+  e2e_fail "the program outlived its terminal"
+fi
+[ "$(stat -c %s "$dir/TALMOREX.PKR" 2>/dev/null)" = 500 ] || e2e_fail "a lost terminal did not save the rules"
+
 echo "menu: all checks passed"
