@@ -87,6 +87,11 @@ void WriteAt(int column, int row, std::string_view text) {
   Write(text);
 }
 
+void WriteAtInRow(int column, int row, std::string_view text) {
+  int room = platform::window.right - platform::window.left + 2 - column;
+  WriteAt(column, row, text.substr(0, static_cast<size_t>(std::max(0, room))));
+}
+
 void DrawDoubleBox(int top, int left, int bottom, int right) {
   int inner = std::max(0, right - left - 1);
   std::string edge(static_cast<size_t>(inner), static_cast<char>(205));

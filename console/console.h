@@ -60,6 +60,10 @@ void ShowCursor();  // the start-up shape
 
 // Moves to (column, row) of the current window and writes in textAttribute.
 void WriteAt(int column, int row, std::string_view text);
+// WriteAt, but what would run past the window's right edge is cut off: an
+// amount wider than its field (from a hand-edited rules file) must never wrap
+// onto the next row, nor scroll the screen from the bottom row.
+void WriteAtInRow(int column, int row, std::string_view text);
 // A double-line frame over the rectangle with its interior blanked (code 0).
 void DrawDoubleBox(int top, int left, int bottom, int right);
 // The first 80 characters, centred on the 80-column screen.

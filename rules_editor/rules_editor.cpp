@@ -177,16 +177,9 @@ std::string InitialText(int field) {
 // next row of the form.
 void DrawValue(int field) {
   const FieldPosition& at = fieldPositions[field - 1];
-  GotoXY(at.column, at.row);
   std::string text = DisplayText(field);
-  size_t room = static_cast<size_t>(platform::kColumns - at.column + 1);
-  if (text.size() >= room) {
-    text.resize(room);
-    Write(text);  // fills the row to its end; nothing left to clear
-    return;
-  }
-  Write(text);
-  ClearToEndOfRow();
+  WriteAtInRow(at.column, at.row, text);
+  if (at.column + static_cast<int>(text.size()) <= platform::kColumns) ClearToEndOfRow();
 }
 
 void UseValueColours() {

@@ -106,18 +106,19 @@ void DrawPayoffPanel() {
   console::WriteAt(31, 1, CoinHeader());
   for (int k = 1; k <= 7; ++k) {
     const int row = 1 + k;
-    console::WriteAt(2, row, ClassRowLabel(k));
+    console::WriteAtInRow(2, row, ClassRowLabel(k));
     if (k == 1) {
       console::WriteAt(kDividerColumn, 1, std::string(1, kTeeDown));
       for (int r = 2; r < kPanelBottom; ++r) console::WriteAt(kDividerColumn, r, std::string(1, kSide));
       console::WriteAt(kDividerColumn, kPanelBottom, std::string(1, kTeeUp));
     }
-    console::GotoXY(kFirstAmountColumn, row);
+    std::string amounts;
     for (int n = 1; n <= 5; ++n) {
-      if (k == 1) coinColumnSpots[n - 1] = {console::WhereX(), row};
-      console::Write(FormatPanelAmount(ColumnAmount(k, n)));
-      if (n < 5) console::Write("  ");
+      if (k == 1) coinColumnSpots[n - 1] = {kFirstAmountColumn + static_cast<int>(amounts.size()), row};
+      amounts += FormatPanelAmount(ColumnAmount(k, n));
+      if (n < 5) amounts += "  ";
     }
+    console::WriteAtInRow(kFirstAmountColumn, row, amounts);
   }
   panelFresh = true;
 }
@@ -125,7 +126,7 @@ void DrawPayoffPanel() {
 void WriteCoinColumn(int n) {
   const Spot at = coinColumnSpots[n - 1];
   for (int k = 1; k <= 7; ++k)
-    console::WriteAt(at.column, at.row + (k - 1), FormatPanelAmount(ColumnAmount(k, n)));
+    console::WriteAtInRow(at.column, at.row + (k - 1), FormatPanelAmount(ColumnAmount(k, n)));
 }
 
 void HighlightCoinColumn(int n) {
@@ -153,18 +154,18 @@ void DrawCoinLine() {
 
 void ShowCoinsPlayed() {
   console::textAttribute = console::scheme.plainAttr;
-  console::WriteAt(coinsSpot, kCoinLineRow, std::to_string(engine::coinsPlayed));
+  console::WriteAtInRow(coinsSpot, kCoinLineRow, std::to_string(engine::coinsPlayed));
 }
 
 void ShowCredit() {
   console::textAttribute = console::scheme.plainAttr;
-  console::WriteAt(creditSpot, kCoinLineRow,
+  console::WriteAtInRow(creditSpot, kCoinLineRow,
                    FormatMoney(engine::coinsPlayed * engine::tableRules.coinValue, 6));
 }
 
 void ShowStake() {
   console::textAttribute = console::scheme.plainAttr;
-  console::WriteAt(stakeSpot, kCoinLineRow, FormatMoney(engine::tableRules.stake, 9));
+  console::WriteAtInRow(stakeSpot, kCoinLineRow, FormatMoney(engine::tableRules.stake, 9));
 }
 
 void ShowWinnerLine() {

@@ -332,7 +332,7 @@ void PayOut() {
       if (platform::KeyPressed() || shown + step > engine::tableRules.stake) break;
       shown += step;
       console::textAttribute = console::scheme.plainAttr;
-      console::WriteAt(stakeSpot, 24, FormatMoney(shown, 9));
+      console::WriteAtInRow(stakeSpot, 24, FormatMoney(shown, 9));
       engine::WinCue();
       platform::Delay(kCountUpStepMs);
     }

@@ -351,6 +351,27 @@ TEST_F(TableTest, CoinLinePlacesItsValuesByTheCoinText) {
   EXPECT_EQ(coinsSpot, 40);
 }
 
+TEST_F(TableTest, ValuesWiderThanTheirFieldsStayInTheirRows) {
+  // A hand-edited rules file can hold any multiplier and any stake.
+  engine::tableRules.payoffMultipliers[0] = INT32_MIN;
+  engine::tableRules.payoffMultipliers[6] = INT32_MAX;
+  engine::tableRules.stake = 1e30;
+  engine::coinsPlayed = 5;
+  ClearTable();
+  DrawPayoffPanel();
+  DrawCoinLine();
+  HighlightCoinColumn(5);
+  ShowCoinsPlayed();
+  ShowCredit();
+  ShowStake();
+  EXPECT_EQ(Cells(3, 1, 7), "Payoffs") << "the screen must not scroll";
+  for (int row = 3; row <= 8; ++row) EXPECT_EQ(CellAt(1, row).ch, 0xBA) << "row " << row << " was overwritten";
+  EXPECT_EQ(Cells(1, 9, 1), "\xC8");
+  EXPECT_EQ(Cells(2, 2, 17), "Two Pairs       -") << "the wide multiplier shows from its place on";
+  EXPECT_EQ(Cells(63, 24, 9), "100000000") << "the stake overflows to the right";
+  EXPECT_EQ(Cells(1, 25, 80), std::string(80, ' ')) << "nothing wraps onto row 25";
+}
+
 TEST_F(TableTest, HighlightMovesBetweenCoinColumns) {
   ClearTable();
   DrawPayoffPanel();
