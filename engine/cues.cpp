@@ -1,5 +1,7 @@
 #include "engine/cues.h"
 
+#include <algorithm>
+
 #include "engine/cards.h"
 #include "engine/hooks.h"
 #include "engine/table_rules.h"
@@ -66,7 +68,10 @@ void DealPause() {
     Wait(14);
   }
   if (faceUp) {
-    const int factor = tableRules.delayFactor - 1;
+    // A rules file may hold any byte here; the editor's largest factor, 10,
+    // already makes a five-card deal last ten seconds. Beyond it a deal would
+    // take hours (255 gives 27 minutes a card), so pace as 10 at most.
+    const int factor = std::min<int>(tableRules.delayFactor, 10) - 1;
     Wait(factor * factor * 25);
   } else {
     Wait(30);

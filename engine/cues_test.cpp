@@ -86,6 +86,7 @@ TEST_F(CuesTest, PaceOfAFiveCardDeal) {
       {true, true, 3, 5 * 135, true},
       {false, true, 3, 5 * 135, false},
       {true, true, 10, 5 * (21 + 14 + 2025), true},
+      {true, true, 255, 5 * (21 + 14 + 2025), true},  // from a rules file: paced as 10
       {true, false, 0, 5 * 21, false},
   };
   for (const Case& c : cases) {
