@@ -9,6 +9,7 @@
 #include "engine/evaluator.h"
 #include "engine/payoff.h"
 #include "engine/table_rules.h"
+#include "platform/platform.h"
 #include "texttable/panels.h"
 
 namespace texttable {
@@ -77,6 +78,21 @@ void SkipColumns(int n) { console::GotoXY(console::WhereX() + n, console::WhereY
 
 void WriteAtSpot(Spot spot, std::string_view text) { console::WriteAt(spot.column, spot.row, text); }
 
+// A figure that changes with every test hand: from one hand to the next a
+// count or the test stake differs in its last digits only, so the cells that
+// already show the right character are left alone.
+void UpdateFigure(Spot spot, std::string_view text) {
+  const int left = platform::window.left + spot.column - 1;
+  const int row = platform::window.top + spot.row - 1;
+  size_t same = 0;
+  while (same < text.size() && left + static_cast<int>(same) <= platform::kColumns &&
+         platform::CellAt(left + static_cast<int>(same), row) ==
+             platform::Cell{static_cast<uint8_t>(text[same]), console::textAttribute})
+    ++same;
+  if (same < text.size())
+    console::WriteAt(spot.column + static_cast<int>(same), spot.row, text.substr(same));
+}
+
 std::string ClassLabel(int category) {
   if (category == engine::kCategoryOnePair) return std::string(kPairLabel) + std::string(kForOne);
   const int payoffClass = category - engine::kCategoryTwoPairs;
@@ -133,11 +149,13 @@ void DrawPreviousBlock(const HandTest& test, int x, int y) {
   console::WriteAt(x + 10, y + 3, "Won:");
   SkipColumns(4);
   console::Write(CountText(previous.won, kCountWidth));
-  console::Write(" " + PercentText(WonShare(previous.won, previous.hands)));
+  console::Write(" ");
+  console::Write(PercentText(WonShare(previous.won, previous.hands)));
   console::WriteAt(x + 9, y + 4, "Lost:");
   SkipColumns(4);
   console::Write(CountText(previous.lost, kCountWidth));
-  console::Write(" " + PercentText(LostShare(previous.won, previous.hands)));
+  console::Write(" ");
+  console::Write(PercentText(LostShare(previous.won, previous.hands)));
   console::WriteAt(x + 8, test.testStakeSpot.row, ShowsAsLoss(previous.gain) ? "Loss" : "Gain");
   console::Write(" $  ");
   console::Write(MoneyText(previous.gain, kMoneyWidth));
@@ -211,20 +229,20 @@ void DrawTestBlock(HandTest& test, int x, int y, bool previous) {
 // ---- Figures -----------------------------------------------------------------
 
 void ShowHandsDealt(const HandTest& test) {
-  WriteAtSpot(test.handsDealtSpot, CountText(test.handsDealt, kCountWidth));
+  UpdateFigure(test.handsDealtSpot, CountText(test.handsDealt, kCountWidth));
 }
 
-void ShowWins(const HandTest& test) { WriteAtSpot(test.winsSpot, CountText(engine::tallyTotal, kCountWidth)); }
+void ShowWins(const HandTest& test) { UpdateFigure(test.winsSpot, CountText(engine::tallyTotal, kCountWidth)); }
 
 void ShowLosses(const HandTest& test) {
-  WriteAtSpot(test.lossesSpot, CountText(int64_t{test.handsDealt} - engine::tallyTotal, kCountWidth));
+  UpdateFigure(test.lossesSpot, CountText(int64_t{test.handsDealt} - engine::tallyTotal, kCountWidth));
 }
 
-void ShowTestStake(const HandTest& test) { WriteAtSpot(test.testStakeSpot, MoneyText(test.testStake, kMoneyWidth)); }
+void ShowTestStake(const HandTest& test) { UpdateFigure(test.testStakeSpot, MoneyText(test.testStake, kMoneyWidth)); }
 
 void ShowOccurrences(const HandTest& test, int category) {
   if (category < engine::kCategoryOnePair || category > engine::kCategoryStraightFlush) return;
-  WriteAtSpot(test.occurrencesSpots[category], CountText(engine::tallyByCategory[category], kCountWidth));
+  UpdateFigure(test.occurrencesSpots[category], CountText(engine::tallyByCategory[category], kCountWidth));
 }
 
 void ShowOdds(const HandTest& test) {
