@@ -175,6 +175,7 @@ class HandTestScreen : public console::ScreenTest {
   // the call to read the screen at that point.
   struct Sight {
     std::string hands, wins, losses, stake, gainLine, keyLine, field;
+    std::string boxEdge;  // columns 76-77 of the gain line's row: the last inner cell and the frame
     int dealt;
     int beeps;
   };
@@ -190,7 +191,7 @@ class HandTestScreen : public console::ScreenTest {
       self->sights.push_back({Text(kValueColumn, kHandsRow, 10), Text(kValueColumn, kWonRow, 10),
                               Text(kValueColumn, kLostRow, 10), Text(kStakeColumn, kStakeRow, 12),
                               Text(kGainColumn, kFieldRow, 38), platform::Headless::Row(25),
-                              Text(kFieldColumn, kFieldRow, 9), reseeds, self->Beeps()});
+                              Text(kFieldColumn, kFieldRow, 9), Text(76, kFieldRow, 2), reseeds, self->Beeps()});
     };
   }
 
@@ -784,6 +785,7 @@ TEST_F(HandTestScreen, CountsAndSharesNearTheLargestTargetDoNotOverflow) {
   engine::tallyTotal = 333'333'334;
   engine::tallyByCategory[engine::kCategoryOnePair] = 123'456'789;
   engine::tallyByCategory[engine::kCategoryStraightFlush] = 1500;
+  engine::tallyByCategory[engine::kCategoryFours] = 7;
   ShowHandsDealt(test);
   ShowWins(test);
   ShowLosses(test);
@@ -797,19 +799,32 @@ TEST_F(HandTestScreen, CountsAndSharesNearTheLargestTargetDoNotOverflow) {
   EXPECT_EQ(Odds(engine::kCategoryOnePair), Money((999'999'999.0 - 123'456'789) / 123'456'789, 8));
   EXPECT_EQ(Text(kOddsColumn, engine::kCategoryStraightFlush - 1, 9), Money((999'999'999.0 - 1500) / 1500, 8))
       << "wider than 8 columns";
-  for (int category = 3; category <= 8; ++category) EXPECT_EQ(Odds(category).substr(0, 3), "...") << category;
+  // (N - 7) / 7 has twelve characters: cut before the table's right line.
+  EXPECT_EQ(Text(kOddsColumn, engine::kCategoryFours - 1, 11),
+            Money((999'999'999.0 - 7) / 7, 8).substr(0, 10) + "\xB3");
+  EXPECT_EQ(Text(1, engine::kCategoryFours, 2), "\xB3" "S") << "nothing wrapped onto the next row";
+  for (int category = 3; category <= 7; ++category) EXPECT_EQ(Odds(category).substr(0, 3), "...") << category;
 }
 
 TEST_F(HandTestScreen, AHugeGainStaysInsideTheBox) {
   engine::tableRules.jackpot = 1.0e18;
   LayHand("AS KS QS JS 10S", "HHHHH", 5);
   shell::testHandsToDeal = 99;
-  for (int col = 1; col <= 3; ++col) CellAt(col, 24) = {'t', 0x2E};
-  RunUntilWaiting("{F2}");
-  EXPECT_EQ(Text(kGainColumn, kFieldRow, 16), "In 99 hands, gai");
-  EXPECT_EQ(CellAt(77, kFieldRow).ch, 0xBA) << "the frame is intact";
-  EXPECT_EQ(Text(4, 24, 2), "\xC8\xCD");
-  EXPECT_EQ(Text(1, 24, 3), "ttt") << "nothing wrapped onto the table";
+  for (int row : {23, 24})
+    for (int col = 1; col <= 3; ++col) CellAt(col, row) = {'t', 0x2E};
+  LookOnF1();
+  Run("{F2}x{F1}{Esc}");
+  ASSERT_EQ(sights.size(), 1u);
+  EXPECT_EQ(sights[0].gainLine.substr(0, 16), "In 99 hands, gai");
+  EXPECT_EQ(sights[0].boxEdge.substr(1), "\xBA") << "the frame is intact";
+  EXPECT_NE(sights[0].boxEdge[0], ' ') << "the line runs up to the frame";
+
+  // Opened again, the previous block shows the gain cut at the frame as well.
+  RunUntilWaiting("");
+  EXPECT_EQ(Text(48, kStakeRow, 12), "Gain $  9900");
+  EXPECT_EQ(CellAt(77, kStakeRow).ch, 0xBA) << "the frame is intact";
+  EXPECT_EQ(Text(1, 23, 3), "ttt") << "nothing wrapped onto the table";
+  EXPECT_EQ(Text(1, 24, 3), "ttt");
 }
 
 // ---- Number formats -------------------------------------------------------------------------

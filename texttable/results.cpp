@@ -32,6 +32,7 @@ constexpr int kPercentOffset = 11;  // the share stands right of its count
 constexpr int kGainLineOffset = 10; // the gain line stands right of the entry field
 constexpr int kGainLineEnd = 76;    // the blanks of the gain line stop left of this column
 constexpr int kBoxInnerRight = 76;  // the last column inside the box's frame
+constexpr int kTableInnerRight = 79; // the last column inside the results table's lines
 
 constexpr std::string_view kRankLabels[14] = {"", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
 
@@ -77,6 +78,13 @@ Spot CursorSpot() { return {console::WhereX(), console::WhereY()}; }
 void SkipColumns(int n) { console::GotoXY(console::WhereX() + n, console::WhereY()); }
 
 void WriteAtSpot(Spot spot, std::string_view text) { console::WriteAt(spot.column, spot.row, text); }
+
+// A figure wider than its field is cut where its frame begins: written on, it
+// would run over the frame and wrap onto the rows below, onto the table that
+// closing the test screen does not put back.
+void WriteWithin(int column, int row, std::string_view text, int lastColumn) {
+  console::WriteAt(column, row, text.substr(0, static_cast<size_t>(std::max(0, lastColumn - column + 1))));
+}
 
 // A figure that changes with every test hand: from one hand to the next a
 // count or the test stake differs in its last digits only, so the cells that
@@ -158,7 +166,7 @@ void DrawPreviousBlock(const HandTest& test, int x, int y) {
   console::Write(PercentText(LostShare(previous.won, previous.hands)));
   console::WriteAt(x + 8, test.testStakeSpot.row, ShowsAsLoss(previous.gain) ? "Loss" : "Gain");
   console::Write(" $  ");
-  console::Write(MoneyText(previous.gain, kMoneyWidth));
+  WriteWithin(console::WhereX(), console::WhereY(), MoneyText(previous.gain, kMoneyWidth), kBoxInnerRight);
 }
 
 }  // namespace
@@ -249,7 +257,9 @@ void ShowOdds(const HandTest& test) {
   for (int category = engine::kCategoryOnePair; category <= engine::kCategoryStraightFlush; ++category) {
     const int64_t n = engine::tallyByCategory[category];
     if (n == 0) continue;
-    WriteAtSpot(test.oddsSpots[category], Fixed2(static_cast<double>(test.handsDealt - n) / static_cast<double>(n), 8));
+    const Spot spot = test.oddsSpots[category];
+    WriteWithin(spot.column, spot.row, Fixed2(static_cast<double>(test.handsDealt - n) / static_cast<double>(n), 8),
+                kTableInnerRight);
   }
 }
 
@@ -261,18 +271,15 @@ void ShowPercentages(const HandTest& test) {
 }
 
 // The line stops inside the box: a huge gain (a royal flush held through
-// millions of hands) would otherwise run over the frame and wrap onto the
-// table below the box, where closing the test screen would not repair it.
+// millions of hands) must not run over the frame.
 void ShowGainLine(const HandTest& test) {
   if (test.handsDealt < 1) return;
   const double gain = test.testStake - engine::tableRules.stake;
   std::string line = "In " + std::to_string(test.handsDealt) + " hands, " + (ShowsAsLoss(gain) ? "lost" : "gained") +
                      " $" + Unsigned(MoneyText(gain, 0));
   const int column = test.entrySpot.column + kGainLineOffset;
-  const size_t room = static_cast<size_t>(std::max(0, kBoxInnerRight - column + 1));
-  if (line.size() > room) line.resize(room);
   while (column + static_cast<int>(line.size()) < kGainLineEnd) line += ' ';
-  console::WriteAt(column, test.entrySpot.row, line);
+  WriteWithin(column, test.entrySpot.row, line, kBoxInnerRight);
 }
 
 void BlankResults(const HandTest& test) {
