@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The hand test through the real program in tmux: a hand dealt on the text
+# table, F2 opens the test screen, a million test hands run to completion
+# (the wall time of the run is printed), Esc closes the test screen and the
+# table is back exactly as it was; then Esc, Quit, exit code 0.
+#
+#   bash tests/e2e/hand_test.sh path/to/talmorex
+set -uo pipefail
+program=$(realpath "${1:?usage: hand_test.sh path/to/talmorex}")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+
+# A million hands take well under a second on a desktop machine; a loaded CI
+# machine gets a generous margin before the run counts as hung.
+run_timeout=${E2E_RUN_TIMEOUT:-60}
+hands=1000000
+
+dir="$E2E_WORK/run"
+mkdir -p "$dir"
+
+e2e_start "$dir" "$program" -T
+e2e_wait_for "Press a key to continue." || e2e_fail "no title screen"
+e2e_keys Space
+e2e_wait_for "Quit for the Night" || e2e_fail "no main menu"
+e2e_keys g
+e2e_wait_for "It's your bet" || e2e_fail "no first betting box"
+
+# Two coins, deal, and the first two cards to Draw.
+e2e_keys 2 Enter
+e2e_wait_for "=Hold" || e2e_fail "no hold phase"
+e2e_keys d d
+sleep 0.3
+table_before=$(e2e_capture)
+cards_before=$(e2e_row 11)
+keys_before=$(e2e_row 25)
+grep -q "F2=Test" <<<"$keys_before" || e2e_fail "the hold phase does not offer F2: '$keys_before'"
+
+# F2: the test screen over the table.
+e2e_keys F2
+e2e_wait_for "# Test hands to deal: 1000" || e2e_fail "F2 did not open the hand test"
+e2e_row 1 | grep -q "Pair Jk, Qn, Kg, Ac 1 for 1   # Occurrences: ...         Odds to 1: ..." ||
+  e2e_fail "no results table: '$(e2e_row 1)'"
+e2e_row 18 | grep -q "Previous Test \.\.\.\.\." || e2e_fail "no previous test block: '$(e2e_row 18)'"
+e2e_row 22 | grep -q "Test Stake \$ *498\.00" || e2e_fail "the test stake is not the player's: '$(e2e_row 22)'"
+e2e_row 25 | grep -q "Esc=Exit  F1=Help  F2=Run Test  F9=Clear" || e2e_fail "no test key line: '$(e2e_row 25)'"
+[ "$(e2e_row 11)" = "$cards_before" ] || e2e_fail "the cards are not in view under the test screen"
+
+# The target, then F2 runs it; the run ends with the completion message.
+e2e_keys C-y
+e2e_type "$hands"
+e2e_wait_for "# Test hands to deal: $hands" || e2e_fail "the target did not go into the field"
+start_ms=$(date +%s%3N)
+e2e_keys F2
+e2e_wait_for "Test Hands completed." "$run_timeout" || e2e_fail "the run did not complete"
+end_ms=$(date +%s%3N)
+echo "$hands test hands: $((end_ms - start_ms)) ms wall time (F2 to the completion message, 50 ms polling)"
+
+e2e_row 19 | grep -q "#Test hands: *$hands" || e2e_fail "hands dealt: '$(e2e_row 19)'"
+e2e_row 23 | grep -q "In $hands hands, \(gained\|lost\) \$[0-9]*\.[0-9][0-9]" || e2e_fail "no gain line: '$(e2e_row 23)'"
+won=$(e2e_row 20 | cut -c1-45 | sed -n 's/.*Won: *\([0-9]*\) *\([0-9.]*\)%.*/\1 \2/p' | head -n 1)
+lost=$(e2e_row 21 | cut -c1-45 | sed -n 's/.*Lost: *\([0-9]*\) *\([0-9.]*\)%.*/\1 \2/p' | head -n 1)
+[ -n "$won" ] && [ -n "$lost" ] || e2e_fail "no won and lost shares"
+read -r won_count won_share <<<"$won"
+read -r lost_count lost_share <<<"$lost"
+[ $((won_count + lost_count)) = "$hands" ] || e2e_fail "won $won_count + lost $lost_count is not $hands"
+awk -v a="$won_share" -v b="$lost_share" 'BEGIN { exit !(a + b > 99.999 && a + b < 100.001) }' ||
+  e2e_fail "shares $won_share% and $lost_share% do not add up"
+echo "won $won_count ($won_share%), lost $lost_count ($lost_share%)"
+
+# A key ends the completion prompt; Esc closes the test screen.
+e2e_keys Space
+e2e_wait_for "F2=Run Test" || e2e_fail "no key line after the completion prompt"
+e2e_wait_gone "Test Hands completed." || e2e_fail "the completion message stayed"
+e2e_keys Escape
+e2e_wait_for "Move buck" || e2e_fail "Esc did not close the hand test"
+sleep 0.3
+[ "$(e2e_row 11)" = "$cards_before" ] || e2e_fail "the cards changed: '$(e2e_row 11)'"
+[ "$(e2e_row 25)" = "$keys_before" ] || e2e_fail "the table's key line is not back: '$(e2e_row 25)'"
+[ "$(e2e_capture)" = "$table_before" ] || {
+  diff <(echo "$table_before") <(e2e_capture) >&2
+  e2e_fail "the table is not as it was before the test"
+}
+
+e2e_keys Escape
+e2e_wait_for "Quit for the Night" || e2e_fail "Esc did not leave the table"
+e2e_keys q
+code=$(e2e_wait_exit) || e2e_fail "the program did not end after Quit"
+[ "$code" = 0 ] || e2e_fail "exit code $code after Quit"
+e2e_check_sane || e2e_fail "terminal modes not restored"
+echo "PASS"
