@@ -30,6 +30,8 @@ namespace {
 // The screen is pushed to the terminal at most this often while the program
 // writes: about 60 frames a second.
 constexpr int64_t kFrameMs = 16;
+// How often a "key waiting?" test really looks at the terminal.
+constexpr int64_t kInputLookMs = 2;
 
 // Esc on its own answers after this long; curses' default is a whole second.
 constexpr int kEscDelayMs = 25;
@@ -637,6 +639,17 @@ void Terminal::Pump(int timeoutMs) {
       Exit(1);
     }
     return;
+  }
+  if (timeoutMs == 0) {
+    // The hand test asks "key waiting?" once a hand, millions of times a
+    // second. Looking at the terminal every couple of milliseconds answers
+    // Esc just as fast and leaves the time to the dealing.
+    static int64_t lastLookMs = 0;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    int64_t nowMs = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (nowMs - lastLookMs < kInputLookMs) return;
+    lastLookMs = nowMs;
   }
   needsPresent = true;
   int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;

@@ -9,6 +9,7 @@
 #include "rules_editor/rules_editor.h"
 #include "shell/rules.h"
 #include "shell/title_screen.h"
+#include "texttable/handtest.h"
 #include "texttable/play.h"
 
 namespace shell {
@@ -88,6 +89,8 @@ void StartUp() {
   platform::SetExitHandler(EndOfProgram);
   platform::SetTerminationHook(OnTermination);
   InstallEngineHooks();
+  texttable::openTestScreen = texttable::OpenTestScreen;
+  texttable::clearPreviousTest = texttable::ClearPreviousTest;
   ReadSwitches();
   // The terminal has no graphics adapter; only a window could offer one.
   graphicsAvailable = false;
