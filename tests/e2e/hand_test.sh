@@ -83,8 +83,5 @@ sleep 0.3
 
 e2e_keys Escape
 e2e_wait_for "Quit for the Night" || e2e_fail "Esc did not leave the table"
-e2e_keys q
-code=$(e2e_wait_exit) || e2e_fail "the program did not end after Quit"
-[ "$code" = 0 ] || e2e_fail "exit code $code after Quit"
-e2e_check_sane || e2e_fail "terminal modes not restored"
+e2e_quit
 echo "PASS"

@@ -188,6 +188,16 @@ e2e_resize() {
   e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"
 }
 
+# e2e_quit: "Q" at the main menu; the program must end with exit code 0 and
+# leave the terminal sane.
+e2e_quit() {
+  local code
+  e2e_keys q
+  code=$(e2e_wait_exit) || e2e_fail "the program did not end after Quit"
+  [ "$code" = 0 ] || e2e_fail "exit code $code after Quit"
+  e2e_check_sane || e2e_fail "terminal modes not restored after Quit"
+}
+
 # e2e_fail MESSAGE: reports, shows the pane and ends the test script.
 e2e_fail() {
   echo "FAIL: $*" >&2

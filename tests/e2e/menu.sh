@@ -86,10 +86,7 @@ e2e_keys Space
 e2e_wait_for "Quit for the Night" || e2e_fail "no menu after last night's rules"
 bar_on 12
 
-e2e_keys q
-code=$(e2e_wait_exit) || e2e_fail "Quit did not end the program"
-[ "$code" = 0 ] || e2e_fail "exit code $code after Quit"
-e2e_check_sane || e2e_fail "terminal not restored after Quit"
+e2e_quit
 [ "$(stat -c %s "$dir/TALMOREX.PKR")" = 500 ] || e2e_fail "TALMOREX.PKR is not 500 bytes"
 
 # ---- Too small a terminal, and back ------------------------------------------

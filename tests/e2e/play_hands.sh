@@ -107,10 +107,7 @@ play_hand 2 + + Enter -- Right Down Down Left h +
 last_shown=$(shown_stake)
 e2e_keys Escape
 e2e_wait_for "Quit for the Night" || e2e_fail "Esc did not leave the table"
-e2e_keys q
-code=$(e2e_wait_exit) || e2e_fail "the program did not end after Quit"
-[ "$code" = 0 ] || e2e_fail "exit code $code after Quit"
-e2e_check_sane || e2e_fail "terminal modes not restored"
+e2e_quit
 
 # Offset 43 of the 500-byte record: the stake as a 6-byte real (exponent
 # biased by 129, 39-bit fraction lowest byte first, sign in bit 7 of byte 5).

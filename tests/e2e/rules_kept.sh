@@ -30,11 +30,7 @@ start_program() {
 }
 
 quit_program() {
-  e2e_keys q
-  local code
-  code=$(e2e_wait_exit) || e2e_fail "the program did not end after Quit"
-  [ "$code" = 0 ] || e2e_fail "exit code $code after Quit"
-  e2e_check_sane || e2e_fail "terminal modes not restored"
+  e2e_quit
 }
 
 # bytes_at OFFSET: the six bytes of the rules file from OFFSET, in hex.
