@@ -98,6 +98,15 @@ e2e_row 8 | grep -q "Straight Flush   1000 for 1" || e2e_fail "no payoff panel"
 
 # Hand 1: three coins by digit; slots 1 and 3 to Draw.
 play_hand 3 3 Enter -- d Right d Enter
+# The terminal shrinks and grows back between hands: the table must come
+# back exactly as it was.
+table=$(e2e_capture)
+e2e_resize 60 20
+e2e_wait_for "Please enlarge the terminal" || e2e_fail "no message in a small terminal"
+e2e_resize 80 25
+e2e_wait_for "Insert coin" || e2e_fail "the table did not come back after resizing"
+[ "$(e2e_capture)" = "$table" ] || e2e_fail "the table changed across a resize"
+
 # Hand 2: Enter repeats the three coins; "T" keeps what makes the hand.
 play_hand 3 Enter -- t Enter
 # Hand 3: two coins with "+"; slots 2 and 3 to Draw with Down, slot 3 held
