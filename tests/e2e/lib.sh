@@ -198,6 +198,14 @@ e2e_quit() {
   e2e_check_sane || e2e_fail "terminal modes not restored after Quit"
 }
 
+# e2e_check_rules_file DIR WHEN: DIR holds a rules file of exactly 500 bytes,
+# written WHEN (for the message: "at Quit", "on SIGTERM", ...).
+e2e_check_rules_file() {
+  local size
+  size=$(stat -c %s "$1/TALMOREX.PKR" 2>/dev/null) || e2e_fail "no rules file written $2"
+  [ "$size" = 500 ] || e2e_fail "rules file of $size bytes written $2"
+}
+
 # e2e_fail MESSAGE: reports, shows the pane and ends the test script.
 e2e_fail() {
   echo "FAIL: $*" >&2

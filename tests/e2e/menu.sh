@@ -87,7 +87,7 @@ e2e_wait_for "Quit for the Night" || e2e_fail "no menu after last night's rules"
 bar_on 12
 
 e2e_quit
-[ "$(stat -c %s "$dir/TALMOREX.PKR")" = 500 ] || e2e_fail "TALMOREX.PKR is not 500 bytes"
+e2e_check_rules_file "$dir" "at Quit"
 
 # ---- Too small a terminal, and back ------------------------------------------
 
@@ -113,7 +113,7 @@ for sig in TERM HUP INT; do
   [ "$code" = "$expected" ] || e2e_fail "exit code $code after SIG$sig, expected $expected"
   e2e_check_sane || e2e_fail "terminal not restored after SIG$sig"
   if [ "$sig" != INT ]; then
-    [ "$(stat -c %s "$dir/TALMOREX.PKR" 2>/dev/null)" = 500 ] || e2e_fail "SIG$sig did not save the rules"
+    e2e_check_rules_file "$dir" "on SIG$sig"
   fi
 done
 
@@ -131,6 +131,6 @@ if kill -0 "$pid" 2>/dev/null; then
   kill -9 "$pid"
   e2e_fail "the program outlived its terminal"
 fi
-[ "$(stat -c %s "$dir/TALMOREX.PKR" 2>/dev/null)" = 500 ] || e2e_fail "a lost terminal did not save the rules"
+e2e_check_rules_file "$dir" "when the terminal went away"
 
 echo "menu: all checks passed"

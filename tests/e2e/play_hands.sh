@@ -120,9 +120,7 @@ e2e_quit
 
 # Offset 43 of the 500-byte record: the stake as a 6-byte real (exponent
 # biased by 129, 39-bit fraction lowest byte first, sign in bit 7 of byte 5).
-[ -f "$dir/TALMOREX.PKR" ] || e2e_fail "no rules file written at Quit"
-size=$(stat -c %s "$dir/TALMOREX.PKR")
-[ "$size" = 500 ] || e2e_fail "rules file of $size bytes"
+e2e_check_rules_file "$dir" "at Quit"
 saved=$(od -An -tu1 -j43 -N6 "$dir/TALMOREX.PKR" | awk '{
   if ($1 == 0) { printf "%.2f", 0; exit }
   fraction = $2 + $3 * 256 + $4 * 65536 + $5 * 16777216 + ($6 % 128) * 4294967296

@@ -57,9 +57,7 @@ e2e_keys Escape
 e2e_wait_for "Quit for the Night" || e2e_fail "Esc did not leave the editor"
 quit_program
 
-[ -f "$dir/TALMOREX.PKR" ] || e2e_fail "no rules file written at Quit"
-size=$(stat -c %s "$dir/TALMOREX.PKR")
-[ "$size" = 500 ] || e2e_fail "rules file of $size bytes"
+e2e_check_rules_file "$dir" "at Quit"
 # 5 = 1.25 x 2^2; 1234.50 = 1.2055... x 2^10 (exponent biased by 129,
 # 39-bit fraction lowest byte first).
 coin_bytes=$(bytes_at 37)
