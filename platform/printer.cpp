@@ -10,6 +10,7 @@
 
 #ifdef TALMOREX_HAVE_CUPS
 #include <cups/cups.h>
+#include <dlfcn.h>
 #endif
 
 namespace platform {
@@ -89,42 +90,93 @@ bool WriteAll(int fd, std::string_view bytes) {
 constexpr double kSpoolerTimeoutSeconds = 10.0;
 constexpr int kConnectTimeoutMs = 5000;
 
+// libcups is opened the first time the printer is asked for, not at start:
+// with the libraries it brings (TLS, Kerberos, service discovery) it took
+// more memory than the rest of the game, and most evenings nothing is
+// printed. Every call goes through these pointers, typed from the header.
+struct Cups {
+  decltype(&::cupsServer) server;
+  decltype(&::ippPort) port;
+  decltype(&::cupsEncryption) encryption;
+  decltype(&::httpConnect2) connect;
+  decltype(&::httpSetTimeout) setTimeout;
+  decltype(&::httpClose) close;
+  decltype(&::cupsGetNamedDest) getNamedDest;
+  decltype(&::cupsGetOption) getOption;
+  decltype(&::cupsFreeDests) freeDests;
+  decltype(&::cupsCreateJob) createJob;
+  decltype(&::cupsStartDocument) startDocument;
+  decltype(&::cupsWriteRequestData) writeRequestData;
+  decltype(&::cupsFinishDocument) finishDocument;
+  decltype(&::cupsCancelJob2) cancelJob;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// The library by its versioned name, found where the system keeps its
+// libraries; nullptr when it is not installed (or lacks a function), which
+// counts as a printer off-line. Kept open once opened.
+const Cups* LoadCups() {
+  static Cups cups;
+  static int state = 0;  // 0 not tried, 1 loaded, -1 unusable
+  if (state == 0) {
+    state = -1;
+    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library && Find(library, "cupsServer", cups.server) && Find(library, "ippPort", cups.port) &&
+        Find(library, "cupsEncryption", cups.encryption) && Find(library, "httpConnect2", cups.connect) &&
+        Find(library, "httpSetTimeout", cups.setTimeout) && Find(library, "httpClose", cups.close) &&
+        Find(library, "cupsGetNamedDest", cups.getNamedDest) && Find(library, "cupsGetOption", cups.getOption) &&
+        Find(library, "cupsFreeDests", cups.freeDests) && Find(library, "cupsCreateJob", cups.createJob) &&
+        Find(library, "cupsStartDocument", cups.startDocument) &&
+        Find(library, "cupsWriteRequestData", cups.writeRequestData) &&
+        Find(library, "cupsFinishDocument", cups.finishDocument) && Find(library, "cupsCancelJob2", cups.cancelJob))
+      state = 1;
+  }
+  return state == 1 ? &cups : nullptr;
+}
+
 http_t* spooler = nullptr;
 std::string jobDestination;
 int jobId = 0;
 
 int GiveUpWaiting(http_t*, void*) { return 0; }
 
-http_t* ConnectToSpooler() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+http_t* ConnectToSpooler(const Cups& cups) {
+  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
                               kConnectTimeoutMs, nullptr);
-  if (http) httpSetTimeout(http, kSpoolerTimeoutSeconds, GiveUpWaiting, nullptr);
+  if (http) cups.setTimeout(http, kSpoolerTimeoutSeconds, GiveUpWaiting, nullptr);
   return http;
 }
 
 // The default destination when it can take a job now: the scheduler
 // answered, the queue is not stopped and it accepts jobs. The caller frees it.
-cups_dest_t* ReadyDestination(http_t* http) {
-  cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+cups_dest_t* ReadyDestination(const Cups& cups, http_t* http) {
+  cups_dest_t* dest = cups.getNamedDest(http, nullptr, nullptr);
   if (!dest) return nullptr;
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const char* state = cups.getOption("printer-state", dest->num_options, dest->options);
+  const char* accepting = cups.getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   bool stopped = state && std::string_view(state) == "5";
   bool refusing = accepting && std::string_view(accepting) != "true";
   if (stopped || refusing) {
-    cupsFreeDests(1, dest);
+    cups.freeDests(1, dest);
     return nullptr;
   }
   return dest;
 }
 
 bool SpoolerReady() {
-  http_t* http = ConnectToSpooler();
+  const Cups* cups = LoadCups();
+  if (!cups) return false;
+  http_t* http = ConnectToSpooler(*cups);
   if (!http) return false;
-  cups_dest_t* dest = ReadyDestination(http);
+  cups_dest_t* dest = ReadyDestination(*cups, http);
   bool ready = dest != nullptr;
-  if (dest) cupsFreeDests(1, dest);
-  httpClose(http);
+  if (dest) cups->freeDests(1, dest);
+  cups->close(http);
   return ready;
 }
 
@@ -133,29 +185,33 @@ bool SpoolerReady() {
 // unchanged; a queue with a driver formats them, a form feed starting a new
 // page, where raw bytes would mean nothing to a modern printer.
 bool BeginSpoolerJob(std::string_view title) {
-  spooler = ConnectToSpooler();
+  const Cups* cups = LoadCups();
+  if (!cups) return false;
+  spooler = ConnectToSpooler(*cups);
   if (!spooler) return false;
-  cups_dest_t* dest = ReadyDestination(spooler);
+  cups_dest_t* dest = ReadyDestination(*cups, spooler);
   if (!dest) return false;
   jobDestination = dest->name;
-  cupsFreeDests(1, dest);
+  cups->freeDests(1, dest);
   std::string name(title);
-  jobId = cupsCreateJob(spooler, jobDestination.c_str(), name.c_str(), 0, nullptr);
+  jobId = cups->createJob(spooler, jobDestination.c_str(), name.c_str(), 0, nullptr);
   if (jobId <= 0) return false;
-  return cupsStartDocument(spooler, jobDestination.c_str(), jobId, name.c_str(), CUPS_FORMAT_TEXT, 1) ==
+  return cups->startDocument(spooler, jobDestination.c_str(), jobId, name.c_str(), CUPS_FORMAT_TEXT, 1) ==
          HTTP_STATUS_CONTINUE;
 }
 
+// A spooler connection exists only once the library is loaded.
 bool WriteToSpooler(std::string_view bytes) {
-  return spooler && cupsWriteRequestData(spooler, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+  return spooler && LoadCups()->writeRequestData(spooler, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
 }
 
 void EndSpoolerJob(bool faulted) {
-  if (spooler && jobId > 0) {
-    if (faulted || cupsFinishDocument(spooler, jobDestination.c_str()) != IPP_STATUS_OK)
-      cupsCancelJob2(spooler, jobDestination.c_str(), jobId, 0);
+  if (spooler) {
+    const Cups* cups = LoadCups();
+    if (jobId > 0 && (faulted || cups->finishDocument(spooler, jobDestination.c_str()) != IPP_STATUS_OK))
+      cups->cancelJob(spooler, jobDestination.c_str(), jobId, 0);
+    cups->close(spooler);
   }
-  if (spooler) httpClose(spooler);
   spooler = nullptr;
   jobId = 0;
 }
