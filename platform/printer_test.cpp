@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace platform {
 namespace {
@@ -105,11 +106,25 @@ TEST_F(PrinterTest, WriteFaultsEndTheJobWithoutKillingTheProgram) {
   EXPECT_EQ(Contents(dir / "after"), "ok");
 }
 
+// The spooler's library is mapped into the program only once the printer is
+// asked for (each test runs in a process of its own).
+bool CupsMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libcups.so") != std::string::npos) return true;
+  return false;
+}
+
 TEST_F(PrinterTest, NoSchedulerMeansOffLineAndNoJob) {
   std::string socket = (dir / "no-cupsd.sock").string();
   setenv("CUPS_SERVER", socket.c_str(), 1);
   UseSpoolerPrinter();
+  EXPECT_FALSE(CupsMapped()) << "libcups is loaded before anything is printed";
   EXPECT_FALSE(Ready());
+#ifdef TALMOREX_HAVE_CUPS
+  EXPECT_TRUE(CupsMapped()) << "asking for the spooler did not load libcups";
+#endif
   BeginPrintJob("t");
   PrinterWrite("nothing");
   EXPECT_TRUE(PrintJobFaulted());
