@@ -12,6 +12,7 @@
 #include "engine/payoff.h"
 #include "engine/play_rules.h"
 #include "engine/table_rules.h"
+#include "gfxtable/cards.h"
 #include "gfxtable/layout.h"
 #include "platform/keyboard.h"
 
@@ -27,6 +28,12 @@ const std::string_view holdPhaseStatus =
 TableScreenState tableScreen;
 
 void ForgetTableScreen() { tableScreen = TableScreenState{}; }
+
+bool ImagesKept() {
+  for (int suit = 3; suit <= 6; ++suit)
+    if (suitImages[suit].empty()) return false;
+  return !tableScreen.buckImage.empty();
+}
 
 namespace {
 

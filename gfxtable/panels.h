@@ -49,6 +49,10 @@ extern TableScreenState tableScreen;
 
 // Back to the start of a run (for tests).
 void ForgetTableScreen();
+// The pictures the table keeps once drawn, the four suit symbols and the
+// buck, are all in memory (the help viewer then needs less memory free to
+// keep a document).
+bool ImagesKept();
 
 // ---- Drawing helpers --------------------------------------------------------------
 

@@ -469,6 +469,25 @@ std::vector<uint8_t> Outside(const std::vector<uint8_t>& pixels, const std::vect
   return kept;
 }
 
+// The help viewer may keep a document with less memory free once the table
+// holds all four suit pictures and the buck's: opening the table draws them
+// all, and each one missing counts.
+TEST_F(GraphicsTableTest, ImagesAreKeptOnceEverySuitAndTheBuckHaveBeenDrawn) {
+  ResetRun();
+  EXPECT_FALSE(ImagesKept()) << "nothing drawn yet";
+  engine::test::StackDeck(kPairOfFives);
+  EXPECT_THROW(PlayGraphicsTable(), OutOfKeys);
+  EXPECT_TRUE(ImagesKept()) << "the table is open at its first bet";
+  for (int suit = 3; suit <= 6; ++suit) {
+    const platform::Image kept = suitImages[suit];
+    suitImages[suit].clear();
+    EXPECT_FALSE(ImagesKept()) << "suit " << suit << " missing";
+    suitImages[suit] = kept;
+  }
+  tableScreen.buckImage.clear();
+  EXPECT_FALSE(ImagesKept()) << "the buck missing";
+}
+
 TEST_F(GraphicsTableTest, F1ShowsTheHelpInTextModeAndRebuildsTheSameTable) {
   // At the first bet of a run the buck that stood under slot 1 is not drawn
   // again: it shows next when the hold phase puts it under a card.

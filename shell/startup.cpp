@@ -6,6 +6,7 @@
 #include "console/help.h"
 #include "engine/play_rules.h"
 #include "gfxtable/layout.h"
+#include "gfxtable/panels.h"
 #include "platform/platform.h"
 #include "shell/menu.h"
 #include "rules_editor/rules_editor.h"
@@ -78,6 +79,7 @@ void WireScreens() {
   texttable::openTestScreen = texttable::OpenTestScreen;
   texttable::clearPreviousTest = texttable::ClearPreviousTest;
   console::SetDocumentViewer(viewer::ShowDocument);
+  viewer::graphicsImagesKept = gfxtable::ImagesKept;
 }
 
 void StartUp() {
