@@ -1,7 +1,7 @@
 # Installs the Debian 12 packages the build needs, quietly, when any is missing.
 # Sourced by scripts/play and scripts/test; $1 = "play" or "test".
 talmorex_install_deps() {
-  local packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev
+  local packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev
     libhersheyfont-dev hershey-fonts-data console-data libpng-dev zlib1g-dev libcups2-dev)
   if [ "$1" = test ]; then
     # tmux runs the terminal end to end; Xvfb, xdotool and ImageMagick the window.
