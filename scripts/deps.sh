@@ -6,6 +6,9 @@ talmorex_install_deps() {
   if [ "$1" = test ]; then
     # tmux runs the terminal end to end; Xvfb, xdotool and ImageMagick the window.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 xvfb xdotool imagemagick)
+    # A small window manager puts the window in full screen and resizes it;
+    # xprop and xwininfo (x11-utils) read back what it did.
+    packages+=(evilwm x11-utils)
     # The printing test runs a private print spooler: the scheduler, its
     # admin tools and (from cups) the socket backend of its raw queue.
     packages+=(cups cups-daemon cups-client)
