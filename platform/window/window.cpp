@@ -479,17 +479,18 @@ void FindDisplayConnection() {
 // retrace (a GL renderer with a swap interval): on an X desktop without a
 // compositor a picture copied in while the screen is scanned out shows half
 // old, half new for a frame. A GL driver is dear to load, though: Mesa's
-// brings in LLVM, 150 ms here on an idle machine and half a second on a busy
-// one before the first frame, and without a graphics card Mesa draws with a
-// software rasteriser (llvmpipe), which has no retrace to keep to and costs
-// processor time on every frame. So GL is tried only where the X server
-// renders on a card (it offers DRI3 or DRI2: Xvfb, VNC servers and forwarded
-// displays do not, and asking costs one round trip), and kept only when the
-// driver names a card and takes the swap interval. Everywhere else SDL's
-// software renderer copies the picture into the window, paced to about 60
-// frames a second by the waits; a compositor (every Wayland desktop, many X
-// ones) shows whole frames of it anyway. An SDL_RENDER_DRIVER in the
-// environment is the player's own choice and is taken as it is.
+// brings in LLVM, and trying GL under Xvfb, only to find Mesa's software
+// rasteriser (llvmpipe) behind it, put the window up 300 to 450 ms later
+// (0.75 to 1 s instead of about 0.4 s in the sanitized test build). Without
+// a graphics card GL has no retrace to keep to anyway. So GL is tried only
+// where the X server renders on a card (it offers DRI3 or DRI2: Xvfb, VNC
+// servers and forwarded displays do not; asking is one round trip, a tenth
+// of a millisecond), and kept only when the driver names a card and takes
+// the swap interval. Everywhere else SDL's software renderer copies the
+// picture into the window, paced to about 60 frames a second by the waits;
+// a compositor (every Wayland desktop, many X ones) shows whole frames of it
+// anyway. An SDL_RENDER_DRIVER in the environment is the player's own
+// choice and is taken as it is.
 
 // Whether the X server the window is on draws with a graphics card that a GL
 // driver can render on directly.
