@@ -1,11 +1,14 @@
 # Installs the Debian 12 packages the build needs, quietly, when any is missing.
 # Sourced by scripts/play and scripts/test; $1 = "play" or "test".
 talmorex_install_deps() {
-  local packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev
+  local packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev
     libhersheyfont-dev hershey-fonts-data console-data libpng-dev zlib1g-dev libcups2-dev)
   if [ "$1" = test ]; then
     # tmux runs the terminal end to end; Xvfb, xdotool and ImageMagick the window.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux python3 xvfb xdotool imagemagick)
+    # A small window manager puts the window in full screen and resizes it;
+    # xprop and xwininfo (x11-utils) read back what it did.
+    packages+=(evilwm x11-utils)
     # The printing test runs a private print spooler: the scheduler, its
     # admin tools and (from cups) the socket backend of its raw queue.
     packages+=(cups cups-daemon cups-client)

@@ -8,11 +8,13 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +38,8 @@ namespace {
 constexpr const char* kTitle = "Talmorex Video Poker";
 
 // The screen is shown at most this often while the program draws: about 60
-// frames a second, whether or not the display has a vertical sync.
+// frames a second; with a renderer that keeps to the retrace, each of them
+// goes out on one.
 constexpr int64_t kFrameMs = 16;
 
 // The window opens as large as the VGA picture fits the desktop whole times,
@@ -181,6 +184,16 @@ std::string NextPictureName() {
     std::string name = "talmorex-" + std::to_string(n) + ".png";
     if (access(name.c_str(), F_OK) != 0) return name;
   }
+}
+
+bool IsHardwareGl(const char* glRenderer) {
+  if (!glRenderer || !*glRenderer) return false;
+  std::string name(glRenderer);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (name.find(software) != std::string::npos) return false;
+  return true;
 }
 
 // ---- Window state ----------------------------------------------------------------
@@ -460,6 +473,99 @@ void FindDisplayConnection() {
 #endif
 }
 
+// ---- Choosing the renderer ----------------------------------------------------------
+//
+// Where the display offers it, the window presents in step with the vertical
+// retrace (a GL renderer with a swap interval): on an X desktop without a
+// compositor a picture copied in while the screen is scanned out shows half
+// old, half new for a frame. A GL driver is dear to load, though: Mesa's
+// brings in LLVM, and trying GL under Xvfb, only to find Mesa's software
+// rasteriser (llvmpipe) behind it, put the window up 300 to 450 ms later
+// (0.75 to 1 s instead of about 0.4 s in the sanitized test build). Without
+// a graphics card GL has no retrace to keep to anyway. So GL is tried only
+// where the X server renders on a card (it offers DRI3 or DRI2: Xvfb, VNC
+// servers and forwarded displays do not; asking is one round trip, a tenth
+// of a millisecond), and kept only when the driver names a card and takes
+// the swap interval. Everywhere else SDL's software renderer copies the
+// picture into the window, paced to about 60 frames a second by the waits;
+// a compositor (every Wayland desktop, many X ones) shows whole frames of it
+// anyway. An SDL_RENDER_DRIVER in the environment is the player's own
+// choice and is taken as it is.
+
+// Whether the X server the window is on draws with a graphics card that a GL
+// driver can render on directly.
+bool RendersOnACard(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  int opcode = 0, firstEvent = 0, firstError = 0;
+  for (const char* extension : {"DRI3", "DRI2"})
+    if (XQueryExtension(info.info.x11.display, extension, &opcode, &firstEvent, &firstError))
+      return true;
+#else
+  (void)window;
+#endif
+  return false;
+}
+
+int RenderDriverIndex(const char* name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+// What the current GL context draws with, as its driver names it.
+const char* GlRendererName() {
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString && SDL_GL_GetCurrentContext() ? getString(GL_RENDERER) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// A GL renderer that presents on the retrace, or none. SDL reports a vsync
+// even when the driver refuses the swap interval (it imitates one with a
+// timer), so the interval is asked of GL itself.
+SDL_Renderer* CreateRetraceRenderer() {
+  int gl = RenderDriverIndex("opengl");
+  if (gl < 0) return nullptr;
+  SDL_Renderer* created =
+      SDL_CreateRenderer(sdlWindow, gl, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!created) return nullptr;
+  if (IsHardwareGl(GlRendererName()) && SDL_GL_GetSwapInterval() != 0) return created;
+  SDL_DestroyRenderer(created);
+  return nullptr;
+}
+
+bool CreateHiddenWindow(int scale) {
+  sdlWindow = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                               480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  return sdlWindow != nullptr;
+}
+
+bool CreateWindowAndRenderer() {
+  int scale = StartScale();
+  if (!CreateHiddenWindow(scale)) return false;
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && *chosen) {
+    renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC);
+    return renderer != nullptr;
+  }
+  if (RendersOnACard(sdlWindow)) {
+    renderer = CreateRetraceRenderer();
+    if (renderer) return true;
+    // Trying GL made the window a GL one: a fresh window for the software
+    // renderer.
+    SDL_DestroyWindow(sdlWindow);
+    if (!CreateHiddenWindow(scale)) return false;
+  }
+  renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+  return renderer != nullptr;
+}
+
 bool OpenWindow() {
   if (!HaveDisplay()) {
     failure = "no display for a window (DISPLAY is not set); play in the terminal (--terminal)";
@@ -468,12 +574,8 @@ bool OpenWindow() {
   // The program handles its own signals; SDL must not take SIGINT/SIGTERM.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // SDL's own renderer: a 640 x 480 picture scaled by whole multiples is
-  // nothing for the processor, and loading a GL driver would more than
-  // double the time to the first frame (half a second with Mesa's software
-  // GL). Frames are paced to 60 a second; SDL_RENDER_DRIVER=opengl in the
-  // environment still picks GL with the display's vertical sync.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // SDL's software renderer draws straight into the window, never through a
+  // GL texture of its own (which would load the GL driver after all).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A card game left waiting at its menu may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -482,14 +584,7 @@ bool OpenWindow() {
     failure = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  int scale = StartScale();
-  sdlWindow = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                               480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (sdlWindow) {
-    renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!sdlWindow || !renderer) {
+  if (!CreateWindowAndRenderer()) {
     failure = std::string("cannot open a window: ") + SDL_GetError();
     if (sdlWindow) SDL_DestroyWindow(sdlWindow);
     sdlWindow = nullptr;

@@ -38,6 +38,13 @@ std::vector<uint8_t> TranslateTextInput(const char* utf8);
 // directory, N the first number not yet taken.
 std::string NextPictureName();
 
+// ---- Presenting ----------------------------------------------------------------
+
+// Whether a GL driver, by the name it gives (GL_RENDERER), draws on a
+// graphics card: Mesa's software rasterisers (llvmpipe, softpipe, swrast,
+// also under zink) do not. An empty or unknown name counts as no card.
+bool IsHardwareGl(const char* glRenderer);
+
 // ---- The front-end -------------------------------------------------------------
 
 // One window per program. Constructing it opens the window on the desktop's

@@ -225,6 +225,29 @@ TEST(WindowPictureTest, GraphicsScreenInTheColoursShown) {
   ResetGraphics();
 }
 
+// ---- Presenting --------------------------------------------------------------------
+
+TEST(WindowPresentTest, OnlyAGraphicsCardsGlWaitsForTheRetrace) {
+  struct Case {
+    const char* name;
+    bool card;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
+      {"softpipe", false},
+      {"Software Rasterizer", false},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", false},
+      {"", false},
+      {nullptr, false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", true},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+      {"virgl (Intel(R) UHD Graphics 620)", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsHardwareGl(c.name), c.card) << (c.name ? c.name : "(null)");
+}
+
 // ---- The window on SDL's offscreen driver ----------------------------------------
 
 class OffscreenWindowTest : public ::testing::Test {

@@ -19,6 +19,8 @@
 #   e2e_window_keys space Down ctrl+e         # X key names (xdotool key)
 #   e2e_window_row 14; e2e_window_attr 14 23  # a row's text, a cell's attribute
 #   e2e_window_close                          # the close button (WM_DELETE_WINDOW)
+#   e2e_window_manager_start                  # evilwm: full screen, resizing
+#   e2e_window_geometry                       # "X Y WIDTH HEIGHT" on the screen
 #   e2e_window_wait_exit                      # E2E_WINDOW_CODE := the exit code
 #
 # Every test script gets its own tmux server (a private socket) and its own
@@ -53,6 +55,7 @@ EOF
 
 e2e_cleanup() {
   [ -n "${E2E_WINDOW_PID:-}" ] && kill "$E2E_WINDOW_PID" >/dev/null 2>&1
+  [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" >/dev/null 2>&1
   [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" >/dev/null 2>&1
   tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1
   # kill-server leaves the socket file behind
@@ -264,6 +267,42 @@ e2e_xvfb_start() {
     sleep 0.05
   done
   E2E_DISPLAY=":$(head -n 1 "$E2E_WORK/display.number")"
+}
+
+# e2e_window_manager_start: a small window manager (evilwm) on the Xvfb
+# display, for what only a window manager does to a window: full screen at
+# the program's request, resizing from outside ("fixed" is the X server's
+# own font: no font package needed). Returns once it manages the
+# screen (it names itself on the root window, as EWMH asks).
+e2e_window_manager_start() {
+  local tool end_ms
+  for tool in evilwm xprop xwininfo; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is not installed" >&2; exit 1; }
+  done
+  DISPLAY=$E2E_DISPLAY evilwm --bw 0 -fn fixed >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_WM_PID=$!
+  end_ms=$(_e2e_deadline_ms "$E2E_TIMEOUT")
+  until DISPLAY=$E2E_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    if [ "$(date +%s%3N)" -ge "$end_ms" ] || ! kill -0 "$E2E_WM_PID" 2>/dev/null; then
+      echo "e2e: the window manager did not start:" >&2
+      cat "$E2E_WORK/wm.log" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+
+# The program's window on the screen: "X Y WIDTH HEIGHT" of its inside.
+e2e_window_geometry() {
+  DISPLAY=$E2E_DISPLAY xwininfo -id "$E2E_WINDOW" | awk -F: '
+    /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+    END { printf "%d %d %d %d\n", x, y, w, h }'
+}
+
+# Whether the window manager has the program's window in full screen.
+e2e_window_is_full_screen() {
+  DISPLAY=$E2E_DISPLAY xprop -id "$E2E_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN
 }
 
 # e2e_window_start DIR PROGRAM [ARGS...]: runs the program in DIR on the
