@@ -522,7 +522,9 @@ TEST_F(GraphicsTableTest, F1ShowsTheHelpInTextModeAndRebuildsTheSameTable) {
     EXPECT_EQ(tableScreen.litPayoffColumn, c.litColumn) << c.phase;
     EXPECT_TRUE(Outside(Pixels(), c.changes) == Outside(expected, c.changes))
         << c.phase << ": the table comes back as it was";
-    if (!c.changes.empty()) EXPECT_EQ(Count(55, 345, 110, 393, kYellow), 0) << c.phase;
+    if (!c.changes.empty()) {
+      EXPECT_EQ(Count(55, 345, 110, 393, kYellow), 0) << c.phase;
+    }
   }
 }
 
@@ -552,7 +554,9 @@ TEST_F(GraphicsTableTest, TheTableLooksAsTheDocsShowIt) {
   const bool update = std::getenv("TALMOREX_UPDATE_PICTURES") != nullptr;
   for (const Shot& s : shots) {
     ScreenAfter(s.cards, s.keys);
-    if (update) ASSERT_TRUE(WriteScreenPng(dir + s.file)) << dir + s.file;
+    if (update) {
+      ASSERT_TRUE(WriteScreenPng(dir + s.file)) << dir + s.file;
+    }
     int w = 0, h = 0;
     std::vector<uint32_t> expected;
     ASSERT_TRUE(ReadPngRgb(dir + s.file, w, h, expected)) << dir + s.file;

@@ -45,6 +45,23 @@ bool KeyLookDue() {
   return true;
 }
 
+// The hand test reseeds from the clock before every hand, millions of times
+// a second, and turning the time into local time (time zone rules, a lock)
+// cost more than the rest of reading the clock: it is done once a second,
+// which is as often as its result can change. The coarse clock is still a
+// few milliseconds fine, finer than the hundredths asked for.
+TimeOfDay LocalTimeOfDay() {
+  static time_t localSecond = -1;
+  static struct tm local;
+  timespec now;
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  if (now.tv_sec != localSecond) {
+    localtime_r(&now.tv_sec, &local);
+    localSecond = now.tv_sec;
+  }
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+}
+
 TimeOfDay GetTime() {
   FrontEnd* frontEnd = CurrentFrontEnd();
   return frontEnd ? frontEnd->Now() : TimeOfDay{};

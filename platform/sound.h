@@ -24,6 +24,9 @@ struct TimeOfDay {
   int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
 };
 TimeOfDay GetTime();
+// The wall clock's time of day in the local zone, for the front-ends that
+// have one (headless runs keep a virtual clock instead).
+TimeOfDay LocalTimeOfDay();
 
 // The steady clock the front-ends and the speaker time waits and notes by.
 int64_t MonotonicNs();

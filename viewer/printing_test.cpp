@@ -119,7 +119,9 @@ TEST(OrderForm, AmountFieldsLineUp) {
   for (int line = 4; line <= 15; ++line) {
     std::string text = kOrderForm[line - 1];
     EXPECT_EQ(text.find(" = $"), line == 12 ? 42u : 43u) << line;  // '=' in column 45 (44)
-    if (line >= 4 && line <= 10) EXPECT_EQ(text.size(), 66u) << line;
+    if (line >= 4 && line <= 10) {
+      EXPECT_EQ(text.size(), 66u) << line;
+    }
   }
   for (const char* line : kOrderForm) EXPECT_LE(std::strlen(line), 66u);
 }

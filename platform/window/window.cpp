@@ -682,14 +682,7 @@ void DesktopWindow::Tone(int hertz) {
 
 void DesktopWindow::Silence() { SpeakerSilence(); }
 
-TimeOfDay DesktopWindow::Now() {
-  timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  struct tm local;
-  localtime_r(&now.tv_sec, &local);
-  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,
-                   static_cast<int>(now.tv_nsec / 10000000)};
-}
+TimeOfDay DesktopWindow::Now() { return LocalTimeOfDay(); }
 
 DisplayInfo DesktopWindow::Display() { return DisplayInfo{3, 0, 0}; }
 

@@ -79,24 +79,16 @@ e2e_row 25 | grep -q "Esc=Exit  F1=Help  F2=Run Test  F9=Clear" || e2e_fail "no 
 e2e_keys C-y
 e2e_type "$hands"
 e2e_wait_for "# Test hands to deal: $hands" || e2e_fail "the target did not go into the field"
-# The program's own processor time over the run, to the nanosecond from the
-# scheduler's accounts of its threads: the wall time below also holds the
-# polling of the pane, which shares the machine with the run.
-program_cpu_ns() {
-  local pid=$1 total=0 task ns
-  for task in /proc/"$pid"/task/*/schedstat; do
-    read -r ns _ <"$task" 2>/dev/null && total=$((total + ns))
-  done
-  echo "$total"
-}
+# The program's own processor time over the run: the wall time below also
+# holds the polling of the pane, which shares the machine with the run.
 pid=$(e2e_program_pid)
 [ -n "$pid" ] || e2e_fail "no program process"
-cpu_before=$(program_cpu_ns "$pid")
+cpu_before=$(e2e_program_cpu_ns "$pid")
 start_ms=$(date +%s%3N)
 e2e_keys F2
 e2e_wait_for "Test Hands completed." "$run_timeout" || e2e_fail "the run did not complete"
 end_ms=$(date +%s%3N)
-cpu_after=$(program_cpu_ns "$pid")
+cpu_after=$(e2e_program_cpu_ns "$pid")
 echo "$hands test hands: $((end_ms - start_ms)) ms wall time (F2 to the completion message, 50 ms polling), $(((cpu_after - cpu_before) / 1000000)) ms of the program's CPU time"
 echo "peak resident memory: $(sed -n 's/^VmHWM:[[:space:]]*//p' /proc/"$pid"/status)"
 

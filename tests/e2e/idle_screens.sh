@@ -22,21 +22,13 @@ measure_s=3
 dir="$E2E_WORK/run"
 mkdir -p "$dir"
 
-program_cpu_ns() {
-  local total=0 task ns
-  for task in /proc/"$pid"/task/*/schedstat; do
-    read -r ns _ <"$task" 2>/dev/null && total=$((total + ns))
-  done
-  echo "$total"
-}
-
 # idle_on NAME: the CPU time used while the screen in view waits.
 idle_on() {
   local before after used_ms
   sleep "$settle_s"
-  before=$(program_cpu_ns)
+  before=$(e2e_program_cpu_ns "$pid")
   sleep "$measure_s"
-  after=$(program_cpu_ns)
+  after=$(e2e_program_cpu_ns "$pid")
   used_ms=$(((after - before) / 1000000))
   echo "$1: ${used_ms} ms of CPU in ${measure_s} s"
   [ "$used_ms" -le "$limit_ms" ] || e2e_fail "$1: ${used_ms} ms of CPU in ${measure_s} s while waiting for a key"

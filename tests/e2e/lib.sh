@@ -212,6 +212,17 @@ e2e_program_pid() {
   pgrep -P "$shell_pid" | head -n 1
 }
 
+# e2e_program_cpu_ns PID: the processor time the process has used so far, in
+# nanoseconds, from the scheduler's accounts of all its threads (finer than
+# the clock ticks of /proc/PID/stat).
+e2e_program_cpu_ns() {
+  local total=0 task ns
+  for task in /proc/"$1"/task/*/schedstat; do
+    read -r ns _ <"$task" 2>/dev/null && total=$((total + ns))
+  done
+  echo "$total"
+}
+
 # e2e_resize COLUMNS ROWS: the terminal changes size under the program.
 e2e_resize() {
   e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"
@@ -235,6 +246,19 @@ e2e_check_rules_file() {
   [ "$size" = 500 ] || e2e_fail "rules file of $size bytes written $2"
 }
 
+# e2e_rules_file_stake DIR: the stake DIR's rules file holds, to the cent.
+# Offset 43 of the 500-byte record: a 6-byte real (exponent biased by 129,
+# 39-bit fraction lowest byte first, sign in bit 7 of byte 5).
+e2e_rules_file_stake() {
+  od -An -tu1 -j43 -N6 "$1/TALMOREX.PKR" | awk '{
+    if ($1 == 0) { printf "%.2f", 0; exit }
+    fraction = $2 + $3 * 256 + $4 * 65536 + $5 * 16777216 + ($6 % 128) * 4294967296
+    value = 2 ^ ($1 - 129) * (1 + fraction / 2 ^ 39)
+    if ($6 >= 128) value = -value
+    printf "%.2f", value
+  }'
+}
+
 # e2e_fail MESSAGE: reports, shows the pane and ends the test script.
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -245,6 +269,15 @@ e2e_fail() {
 # ---- The window under Xvfb ---------------------------------------------------
 
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# e2e_window_fail MESSAGE: the test ends, showing the window's text cells (when
+# it shows text) and what the program printed.
+e2e_window_fail() {
+  echo "FAIL: $*" >&2
+  e2e_window_capture >&2 2>/dev/null
+  cat "$E2E_WORK/window.log" >&2
+  exit 1
+}
 
 # e2e_xvfb_start: a private X server on a free display number, 1280 x 1024 in
 # true colour; E2E_DISPLAY names it. Ended with the test script.

@@ -176,16 +176,8 @@ e2e_keys Escape
 e2e_wait_for "Quit for the Night" || e2e_fail "Esc did not leave the table"
 e2e_quit
 
-# Offset 43 of the 500-byte record: the stake as a 6-byte real (exponent
-# biased by 129, 39-bit fraction lowest byte first, sign in bit 7 of byte 5).
 e2e_check_rules_file "$dir" "at Quit"
-saved=$(od -An -tu1 -j43 -N6 "$dir/TALMOREX.PKR" | awk '{
-  if ($1 == 0) { printf "%.2f", 0; exit }
-  fraction = $2 + $3 * 256 + $4 * 65536 + $5 * 16777216 + ($6 % 128) * 4294967296
-  value = 2 ^ ($1 - 129) * (1 + fraction / 2 ^ 39)
-  if ($6 >= 128) value = -value
-  printf "%.2f", value
-}')
+saved=$(e2e_rules_file_stake "$dir")
 [ "$saved" = "$last_shown" ] || e2e_fail "rules file holds a stake of $saved, the table showed $last_shown"
 echo "stake saved: $saved"
 echo "PASS"

@@ -17,12 +17,6 @@ mkdir -p "$dir"
 e2e_xvfb_start
 e2e_window_manager_start
 
-fail() {
-  echo "FAIL: $*" >&2
-  e2e_window_capture >&2 2>/dev/null
-  cat "$E2E_WORK/window.log" >&2
-  exit 1
-}
 
 # wait_geometry "X Y WIDTH HEIGHT" WHAT: the window comes to lie there.
 wait_geometry() {
@@ -31,7 +25,7 @@ wait_geometry() {
     [ "$(e2e_window_geometry)" = "$1" ] && return 0
     sleep 0.05
   done
-  fail "$2: the window lies at $(e2e_window_geometry), not $1"
+  e2e_window_fail "$2: the window lies at $(e2e_window_geometry), not $1"
 }
 
 # screen_is FILE WHAT: the window shows the text screen of FILE (rows and
@@ -45,7 +39,7 @@ screen_is() {
       cmp -s "$1" "$E2E_WORK/now.txt" && return 0
     sleep 0.1
   done
-  fail "$2: the window shows $(diff "$1" "$E2E_WORK/now.txt")"
+  e2e_window_fail "$2: the window shows $(diff "$1" "$E2E_WORK/now.txt")"
 }
 
 # scale_is N WHAT: the 640 x 400 text screen is drawn N times its size,
@@ -56,38 +50,38 @@ scale_is() {
   left=$(((w - 640 * $1) / 2))
   top=$(((h - 400 * $1) / 2))
   [ "$(e2e_window_pixel "$left" "$top")" = 00aa00 ] ||
-    fail "$2: no felt at ($left, $top) of the ${w} x $h window for a scale of $1"
+    e2e_window_fail "$2: no felt at ($left, $top) of the ${w} x $h window for a scale of $1"
   [ "$left" = 0 ] || [ "$(e2e_window_pixel $((left - 1)) "$top")" = 000000 ] ||
-    fail "$2: the felt begins left of ($left, $top) for a scale of $1"
+    e2e_window_fail "$2: the felt begins left of ($left, $top) for a scale of $1"
   [ "$top" = 0 ] || [ "$(e2e_window_pixel "$left" $((top - 1)))" = 000000 ] ||
-    fail "$2: the felt begins above ($left, $top) for a scale of $1"
+    e2e_window_fail "$2: the felt begins above ($left, $top) for a scale of $1"
 }
 
 e2e_window_start "$dir" "$program"
-e2e_window_wait_shown || fail "no window"
-e2e_window_wait_for "Press a key to continue." || fail "no title screen"
+e2e_window_wait_shown || e2e_window_fail "no window"
+e2e_window_wait_for "Press a key to continue." || e2e_window_fail "no title screen"
 # The window opens at twice the VGA's size on the 1280 x 1024 screen.
 read -r x y w h <<<"$(e2e_window_geometry)"
-[ "$w $h" = "1280 960" ] || fail "the window opened at $w x $h, not 1280 x 960"
+[ "$w $h" = "1280 960" ] || e2e_window_fail "the window opened at $w x $h, not 1280 x 960"
 windowed="$x $y $w $h"
 sleep 0.3  # the title screen is drawn whole
 { e2e_window_capture && e2e_window_capture --attr; } >"$E2E_WORK/title.txt" ||
-  fail "the title screen cannot be read"
-grep -q "Press a key to continue." "$E2E_WORK/title.txt" || fail "no title screen to compare"
+  e2e_window_fail "the title screen cannot be read"
+grep -q "Press a key to continue." "$E2E_WORK/title.txt" || e2e_window_fail "no title screen to compare"
 
 # ---- F11 and Alt+Enter ----------------------------------------------------------
 
 for key in F11 alt+Return; do
   e2e_window_keys "$key"
   wait_geometry "0 0 1280 1024" "$key into full screen"
-  e2e_window_is_full_screen || fail "$key: the window manager has no full-screen state"
+  e2e_window_is_full_screen || e2e_window_fail "$key: the window manager has no full-screen state"
   # 1280 x 1024 holds the text screen twice (1280 x 800), 112 lines above
   # and below.
   screen_is "$E2E_WORK/title.txt" "$key in full screen"
   scale_is 2 "$key in full screen"
   e2e_window_keys "$key"
   wait_geometry "$windowed" "$key back from full screen"
-  e2e_window_is_full_screen && fail "$key: still in the full-screen state"
+  e2e_window_is_full_screen && e2e_window_fail "$key: still in the full-screen state"
   screen_is "$E2E_WORK/title.txt" "$key back from full screen"
   scale_is 2 "$key back from full screen"
 done
@@ -104,16 +98,16 @@ for size in "1000 700 1" "1279 990 1" "1280 900 2"; do
     [ "$got_w $got_h" = "$w $h" ] && break
     sleep 0.05
   done
-  [ "$got_w $got_h" = "$w $h" ] || fail "the window is $got_w x $got_h, not $w x $h"
+  [ "$got_w $got_h" = "$w $h" ] || e2e_window_fail "the window is $got_w x $got_h, not $w x $h"
   screen_is "$E2E_WORK/title.txt" "at $w x $h"
   scale_is "$scale" "at $w x $h"
 done
 
 # The game still has every key it was given: none, so the title waits.
 e2e_window_keys space
-e2e_window_wait_for "Quit for the Night" || fail "no main menu after the title screen"
-e2e_window_close || fail "could not ask the window to close"
-e2e_window_wait_exit || fail "closing the window did not end the program"
-[ "$E2E_WINDOW_CODE" = 0 ] || fail "exit code $E2E_WINDOW_CODE after closing the window"
+e2e_window_wait_for "Quit for the Night" || e2e_window_fail "no main menu after the title screen"
+e2e_window_close || e2e_window_fail "could not ask the window to close"
+e2e_window_wait_exit || e2e_window_fail "closing the window did not end the program"
+[ "$E2E_WINDOW_CODE" = 0 ] || e2e_window_fail "exit code $E2E_WINDOW_CODE after closing the window"
 
 echo "window_fullscreen: all checks passed"

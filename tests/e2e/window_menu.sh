@@ -17,25 +17,19 @@ dir="$E2E_WORK/run"
 mkdir -p "$dir"
 e2e_xvfb_start
 
-fail() {
-  echo "FAIL: $*" >&2
-  e2e_window_capture >&2 2>/dev/null
-  cat "$E2E_WORK/window.log" >&2
-  exit 1
-}
 
 # ---- Choosing the front-end -------------------------------------------------
 
 # --terminal is taken even with a display: here there is no terminal, so it
 # says so, and no window ever opens.
 DISPLAY=$E2E_DISPLAY "$program" --terminal </dev/null >/dev/null 2>"$E2E_WORK/terminal.txt"
-[ $? = 1 ] || fail "--terminal without a terminal did not exit 1"
-grep -q "terminal" "$E2E_WORK/terminal.txt" || fail "--terminal gave no message"
+[ $? = 1 ] || e2e_window_fail "--terminal without a terminal did not exit 1"
+grep -q "terminal" "$E2E_WORK/terminal.txt" || e2e_window_fail "--terminal gave no message"
 
 # ---- Start-up: the window and its first frame ---------------------------------
 
 e2e_window_start "$dir" "$program"
-e2e_window_wait_shown || fail "no window"
+e2e_window_wait_shown || e2e_window_fail "no window"
 shown_ms=$(($(date +%s%3N) - E2E_WINDOW_START_MS))
 # The first frame is the title screen on the green felt (the window is
 # 1280 x 960, the text screen at 2x from y = 80: this is row 13, column 1).
@@ -43,20 +37,20 @@ for i in $(seq 1 200); do
   [ "$(e2e_window_pixel 10 470)" = 00aa00 ] && break
   sleep 0.02
 done
-[ "$(e2e_window_pixel 10 470)" = 00aa00 ] || fail "the title screen never showed"
+[ "$(e2e_window_pixel 10 470)" = 00aa00 ] || e2e_window_fail "the title screen never showed"
 frame_ms=$(($(date +%s%3N) - E2E_WINDOW_START_MS))
 echo "window: shown after ${shown_ms} ms, first frame seen after ${frame_ms} ms"
 
-e2e_window_wait_for "Press a key to continue." || fail "no title screen"
+e2e_window_wait_for "Press a key to continue." || e2e_window_fail "no title screen"
 e2e_window_keys space
-e2e_window_wait_for "Quit for the Night" || fail "no main menu"
+e2e_window_wait_for "Quit for the Night" || e2e_window_fail "no main menu"
 
 # ---- The menu, cell by cell --------------------------------------------------
 
 row_is() {
   local got
   got=$(e2e_window_row "$1" | sed 's/ *$//')
-  [ "$got" = "$2" ] || fail "row $1 is '$got', expected '$2'"
+  [ "$got" = "$2" ] || e2e_window_fail "row $1 is '$got', expected '$2'"
 }
 row_is 9 "                   ╔═══════════════════════════════════════╗"
 row_is 10 "                   ║  See License / Help for Talmorex      ║"
@@ -79,7 +73,7 @@ bar_on() {
     [ "$row" = 21 ] && want=07
     [ "$row" = "$1" ] && want=70
     got=$(sed -n "${row}p" <<<"$attrs" | cut -d ' ' -f 23)
-    [ "$got" = "$want" ] || fail "row $row column 23 has attribute $got, expected $want (bar on $1)"
+    [ "$got" = "$want" ] || e2e_window_fail "row $row column 23 has attribute $got, expected $want (bar on $1)"
   done
 }
 bar_on 14
@@ -101,15 +95,15 @@ for i in $(seq 1 100); do
   [ -s "$dir/talmorex-1.png" ] && break
   sleep 0.05
 done
-[ -s "$dir/talmorex-1.png" ] || fail "Ctrl+F12 wrote no picture"
+[ -s "$dir/talmorex-1.png" ] || e2e_window_fail "Ctrl+F12 wrote no picture"
 sleep 0.2  # written whole before it is read
 [ "$(identify -format '%w x %h' "$dir/talmorex-1.png")" = "640 x 400" ] ||
-  fail "the picture is not the 640 x 400 text screen"
+  e2e_window_fail "the picture is not the 640 x 400 text screen"
 python3 "$here/window_screen.py" "$dir/talmorex-1.png" >"$E2E_WORK/picture.txt" ||
-  fail "the picture is not the text screen in the VGA font"
+  e2e_window_fail "the picture is not the text screen in the VGA font"
 e2e_window_capture >"$E2E_WORK/window.txt"
 cmp -s "$E2E_WORK/picture.txt" "$E2E_WORK/window.txt" ||
-  fail "the picture differs from the window: $(diff "$E2E_WORK/picture.txt" "$E2E_WORK/window.txt")"
+  e2e_window_fail "the picture differs from the window: $(diff "$E2E_WORK/picture.txt" "$E2E_WORK/window.txt")"
 
 # ---- Waiting uses no CPU -----------------------------------------------------
 
@@ -119,14 +113,14 @@ sleep 10
 ticks=$(($(e2e_window_cpu_ticks) - before))
 echo "window: ${ticks} CPU ticks in 10 s at the menu"
 # A wait that polled would use hundreds.
-[ "$ticks" -le 1 ] || fail "${ticks} CPU ticks in 10 s while waiting at the menu"
+[ "$ticks" -le 1 ] || e2e_window_fail "${ticks} CPU ticks in 10 s while waiting at the menu"
 
 # ---- Closing the window is Quit ----------------------------------------------
 
 rm -f "$dir/TALMOREX.PKR"
-e2e_window_close || fail "could not ask the window to close"
-e2e_window_wait_exit || fail "closing the window did not end the program"
-[ "$E2E_WINDOW_CODE" = 0 ] || fail "exit code $E2E_WINDOW_CODE after closing the window"
+e2e_window_close || e2e_window_fail "could not ask the window to close"
+e2e_window_wait_exit || e2e_window_fail "closing the window did not end the program"
+[ "$E2E_WINDOW_CODE" = 0 ] || e2e_window_fail "exit code $E2E_WINDOW_CODE after closing the window"
 e2e_check_rules_file "$dir" "when the window was closed"
 
 echo "window_menu: all checks passed"

@@ -14,11 +14,6 @@ dir="$E2E_WORK/run"
 mkdir -p "$dir"
 e2e_xvfb_start
 
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$E2E_WORK/window.log" >&2
-  exit 1
-}
 
 # The window shows the 640 x 480 graphics at twice their size.
 # wait_pixel X Y RRGGBB WHAT: the screen pixel (X, Y) shows the colour.
@@ -28,16 +23,16 @@ wait_pixel() {
     [ "$(e2e_window_pixel $(($1 * 2)) $(($2 * 2)))" = "$3" ] && return 0
     sleep 0.02
   done
-  fail "$4: pixel ($1, $2) is $(e2e_window_pixel $(($1 * 2)) $(($2 * 2))), not $3"
+  e2e_window_fail "$4: pixel ($1, $2) is $(e2e_window_pixel $(($1 * 2)) $(($2 * 2))), not $3"
 }
 felt=00aa00
 yellow=ffff55
 
 e2e_window_start "$dir" "$program"
-e2e_window_wait_shown || fail "no window"
-e2e_window_wait_for "Press a key to continue." || fail "no title screen"
+e2e_window_wait_shown || e2e_window_fail "no window"
+e2e_window_wait_for "Press a key to continue." || e2e_window_fail "no title screen"
 e2e_window_keys space
-e2e_window_wait_for "Quit for the Night" || fail "no main menu"
+e2e_window_wait_for "Quit for the Night" || e2e_window_fail "no main menu"
 
 # A fresh rules file wants graphics wherever they can be had: the game item
 # opens the felt, and the first bet's key help box lies over the card row.
@@ -50,7 +45,7 @@ wait_pixel 80 260 ffffff "the key help box"
 e2e_window_keys 2 Return
 wait_pixel 65 369 "$yellow" "the buck under slot 1"
 e2e_window_keys Escape
-e2e_window_wait_for "Quit for the Night" || fail "Esc in the hold phase did not end the game"
+e2e_window_wait_for "Quit for the Night" || e2e_window_fail "Esc in the hold phase did not end the game"
 
 # The second game of the run: three coins, the deal, hold all, the draw, and
 # Esc at the next bet (a key during a count-up stops it and then acts).
@@ -61,20 +56,13 @@ wait_pixel 65 369 "$yellow" "the buck in the second game"
 e2e_window_keys r Return
 sleep 1
 e2e_window_keys Escape
-e2e_window_wait_for "Quit for the Night" || fail "Esc at the bet did not end the game"
+e2e_window_wait_for "Quit for the Night" || e2e_window_fail "Esc at the bet did not end the game"
 e2e_window_keys q
-e2e_window_wait_exit || fail "Quit did not end the program"
-[ "$E2E_WINDOW_CODE" = 0 ] || fail "exit code $E2E_WINDOW_CODE after Quit"
+e2e_window_wait_exit || e2e_window_fail "Quit did not end the program"
+[ "$E2E_WINDOW_CODE" = 0 ] || e2e_window_fail "exit code $E2E_WINDOW_CODE after Quit"
 e2e_check_rules_file "$dir" "at Quit"
 
-# Offset 43 of the 500-byte record: the stake as a 6-byte real.
-saved=$(od -An -tu1 -j43 -N6 "$dir/TALMOREX.PKR" | awk '{
-  if ($1 == 0) { printf "%.2f", 0; exit }
-  fraction = $2 + $3 * 256 + $4 * 65536 + $5 * 16777216 + ($6 % 128) * 4294967296
-  value = 2 ^ ($1 - 129) * (1 + fraction / 2 ^ 39)
-  if ($6 >= 128) value = -value
-  printf "%.2f", value
-}')
+saved=$(e2e_rules_file_stake "$dir")
 # 500 less the two coins of the first game and the three of the second, plus
 # what the second hand paid for 3 coins of $1 (nothing, or 1, 2, 3, 5, 8, 35,
 # 100 or 1000 per coin, a royal flush also the 10000 jackpot).
@@ -82,6 +70,6 @@ ok=
 for paid in 0 3 6 9 15 24 105 300 3000 13000; do
   [ "$saved" = "$(awk -v p=$paid 'BEGIN { printf "%.2f", 495 + p }')" ] && ok=1
 done
-[ -n "$ok" ] || fail "rules file holds a stake of $saved, not 495.00 plus a payoff of the hand"
+[ -n "$ok" ] || e2e_window_fail "rules file holds a stake of $saved, not 495.00 plus a payoff of the hand"
 echo "stake saved: $saved"
 echo "window_play: all checks passed"
