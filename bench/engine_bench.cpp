@@ -112,19 +112,8 @@ void BM_HandTestHand(benchmark::State& state) {
   const Hand saved = hand;
   Money testStake = 0;
 
-  for (auto _ : state) {
-    TakeDrawnCards(1);
-    EvaluateHand();
-    if (winner == 1) {
-      ComputePayoff();
-      testStake += handWin;
-      TallyWin();
-    }
-    hand = saved;
-    Reseed();
-    ShufflePass();
-    ShufflePass();
-  }
+  for (auto _ : state)
+    if (PlayTestDraw(saved.slots) != 0) testStake += handWin;
   benchmark::DoNotOptimize(testStake);
   state.SetItemsProcessed(state.iterations());
   state.counters["won"] = benchmark::Counter(static_cast<double>(tallyTotal) / state.iterations());
@@ -152,8 +141,7 @@ void BM_TwoShufflePasses47(benchmark::State& state) {
   SeatPlayer();
   deck.count = 47;
   for (auto _ : state) {
-    ShufflePass();
-    ShufflePass();
+    ShufflePasses(2);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());

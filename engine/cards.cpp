@@ -35,6 +35,15 @@ int64_t lastReseedTime = -1;
 // back, so a draw never waits on the multiplication of the draw before it.
 constexpr uint32_t kFourStepMultiplier = kMultiplier * kMultiplier * kMultiplier * kMultiplier;
 constexpr uint32_t kFourStepIncrement = (kMultiplier + 1) * (kMultiplier * kMultiplier + 1);
+// The multiplier is odd, so it has an inverse modulo 2^32 (Newton's
+// iteration, each step doubling the correct low bits): it takes a seed four
+// draws back.
+constexpr uint32_t kFourStepInverse = [] {
+  uint32_t x = kFourStepMultiplier;
+  for (int step = 0; step < 5; ++step) x *= 2 - kFourStepMultiplier * x;
+  return x;
+}();
+static_assert(kFourStepMultiplier * kFourStepInverse == 1);
 
 // 0..n-1 from a seed's high 16 bits: their share of n, one multiplication
 // where a remainder would take a division (n <= 65536).
@@ -55,6 +64,17 @@ inline void SwapCards(Card& a, Card& b) {
   std::memcpy(&wordB, &b, sizeof wordB);
   std::memcpy(&a, &wordB, sizeof wordB);
   std::memcpy(&b, &wordA, sizeof wordA);
+}
+
+// A pack entry into a hand slot, held: one word store, not a two-byte and a
+// one-byte store. The evaluation that follows reads each slot as a word, and
+// a word load cannot take its value from two smaller stores still on their
+// way to memory; it waits for both to land.
+inline void PutCard(Card& slot, const Card& entry) {
+  uint32_t word;
+  std::memcpy(&word, &entry, sizeof word);
+  word = (word & 0xFFFF) | (uint32_t{1} << 16);  // rank, suit, held = 1
+  std::memcpy(&slot, &word, sizeof word);
 }
 
 constexpr std::string_view kRankLabels[14] = {"", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
@@ -109,27 +129,61 @@ void BuildDeck() {
 // This is not a Fisher-Yates shuffle; the game has always shuffled this way,
 // several passes per hand. A pack of fewer than two entries has no other
 // position to swap with, so it is left as it is rather than drawing forever.
-void ShufflePass() {
+void ShufflePass() { ShufflePasses(1); }
+
+// The shuffle is what the hand test spends most of its time on, about a
+// hundred draws and swaps a hand, so it is written for the processor:
+// - The generator runs as four streams, each four draws ahead of the last
+//   (a seed four draws on is kFourStepMultiplier * seed + kFourStepIncrement),
+//   so a draw never waits for the multiplication of the draw before it. The
+//   streams are used in turn, unrolled, so no seed is ever copied along.
+// - The position a seed draws is worked out when the seed is made, four
+//   draws before it is used. A swap's store address is then known the moment
+//   the swap starts, and the processor need not guess whether the next
+//   position's load reads the card this swap is storing: a wrong guess cost
+//   as much as a mispredicted branch.
+// - The passes of one reshuffle run on from each other with the streams in
+//   hand; a draw that hits its own position is simply passed over.
+// The seed left behind is the one of the last draw taken, as draw by draw.
+// Where the loop lies in memory moved its speed by 5-10 % between builds
+// that did not touch it; starting the function on a 64-byte boundary keeps
+// the layout it was measured with.
+__attribute__((aligned(64))) void ShufflePasses(int passes) {
   const uint32_t count = deck.count <= 52 ? deck.count : 52;
   deck.next = 1;
-  if (count < 2) return;
+  if (count < 2 || passes <= 0) return;
   Card* const cards = deck.cards;
-  uint32_t s0 = seed * kMultiplier + 1;
-  uint32_t s1 = s0 * kMultiplier + 1;
-  uint32_t s2 = s1 * kMultiplier + 1;
-  uint32_t s3 = s2 * kMultiplier + 1;
-  uint32_t used = seed;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t j;
-    do {
-      used = s0;
-      s0 = s1, s1 = s2, s2 = s3;
-      s3 = used * kFourStepMultiplier + kFourStepIncrement;
-      j = Below(used, count);
-    } while (j == i);
+  uint32_t seedA = seed * kMultiplier + 1;
+  uint32_t seedB = seedA * kMultiplier + 1;
+  uint32_t seedC = seedB * kMultiplier + 1;
+  uint32_t seedD = seedC * kMultiplier + 1;
+  uint32_t drawA = Below(seedA, count), drawB = Below(seedB, count);
+  uint32_t drawC = Below(seedC, count), drawD = Below(seedD, count);
+  uint32_t i = 0;
+  int pass = 0;
+  // Takes the draw of one stream and makes the stream's next seed; true
+  // once the last pass is complete.
+  auto take = [&](uint32_t& streamSeed, uint32_t& streamDraw) __attribute__((always_inline)) {
+    const uint32_t j = streamDraw;
+    streamSeed = streamSeed * kFourStepMultiplier + kFourStepIncrement;
+    streamDraw = Below(streamSeed, count);
+    if (j == i) [[unlikely]]
+      return false;
     SwapCards(cards[i], cards[j]);
+    if (++i == count) [[unlikely]] {
+      i = 0;
+      if (++pass == passes) return true;
+    }
+    return false;
+  };
+  uint32_t after;  // the seed four draws after the last one taken
+  for (;;) {
+    if (take(seedA, drawA)) { after = seedA; break; }
+    if (take(seedB, drawB)) { after = seedB; break; }
+    if (take(seedC, drawC)) { after = seedC; break; }
+    if (take(seedD, drawD)) { after = seedD; break; }
   }
-  seed = used;
+  seed = (after - kFourStepIncrement) * kFourStepInverse;
 }
 
 // --- The hand ----------------------------------------------------------------
@@ -140,7 +194,7 @@ void StartHand() {
   if (playerSeated) playerInHand = true;
   deck.count = 52;
   Reseed();
-  for (int pass = 0; pass < 3; ++pass) ShufflePass();
+  ShufflePasses(3);
   hand.dealtCount = 0;
   handWin = 0;
   flushDrawCount = 0;
@@ -165,11 +219,7 @@ void DealOneCard(uint8_t slot) {
 }
 
 void TakeNextCard(uint8_t player, uint8_t slot) {
-  const Card& entry = deck.cards[deck.next - 1];
-  Card& card = hand.slots[slot - 1];
-  card.rank = entry.rank;
-  card.suit = entry.suit;
-  card.held = 1;
+  PutCard(hand.slots[slot - 1], deck.cards[deck.next - 1]);
   SetCardLabels(player, slot);
   ++deck.next;
 }
@@ -180,11 +230,13 @@ void TakeDrawnCards(uint8_t player) {
   uint8_t last = 0;
   for (uint8_t slot = 1; slot <= 5; ++slot) {
     Card& card = hand.slots[slot - 1];
-    if (card.held != 0) continue;
-    const Card& entry = deck.cards[deck.next - 1];
-    card.rank = entry.rank;
-    card.suit = entry.suit;
-    card.held = 1;
+    // The held flag read from the whole card: the hand test has just put the
+    // card back as one word, and a one-byte load from inside it would wait
+    // for that store to reach memory instead of taking the byte from it.
+    uint32_t word;
+    std::memcpy(&word, &card, sizeof word);
+    if (((word >> 16) & 0xFF) != 0) continue;
+    PutCard(card, deck.cards[deck.next - 1]);
     ++deck.next;
     last = slot;
   }

@@ -77,6 +77,8 @@ uint32_t CurrentSeed();
 void BuildDeck();
 // One swap pass over entries 1..count (count >= 2); next becomes 1.
 void ShufflePass();
+// That many passes one after the other, as that many ShufflePass calls.
+void ShufflePasses(int passes);
 // Empty the hand, take player 1 into it, reseed and shuffle three times.
 void StartHand();
 // Deal n cards into slots dealtCount+1 .. dealtCount+n, with cues and drawing.

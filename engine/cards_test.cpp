@@ -145,20 +145,26 @@ TEST_F(CardsTest, BuildDeckFillsInOrderThenShufflesOncePerTheClock) {
 TEST_F(CardsTest, ShufflePassIsTheSwapPassOverTheCountedEntries) {
   clockHours = 8;
   BuildDeck();
-  for (int count : {52, 47, 3, 2}) {
-    for (uint32_t start : {1u, 777u, 0xCAFEF00Du}) {
-      std::vector<Card> expected = DeckCards();
-      ReferenceGenerator random{start};
-      ReferencePass(expected, count, random);
-      SetSeed(start);
-      deck.count = static_cast<uint8_t>(count);
-      deck.next = 7;
-      ShufflePass();
-      ASSERT_TRUE(SameCards(DeckCards(), expected)) << "count " << count << " seed " << start;
-      EXPECT_EQ(deck.next, 1);
-      EXPECT_EQ(CurrentSeed(), random.seed);
+  // One pass, and passes run together: the second goes on from the first's
+  // last draw.
+  for (int passes : {1, 2, 3})
+    for (int count : {52, 47, 3, 2}) {
+      for (uint32_t start : {1u, 777u, 0xCAFEF00Du}) {
+        std::vector<Card> expected = DeckCards();
+        ReferenceGenerator random{start};
+        for (int pass = 0; pass < passes; ++pass) ReferencePass(expected, count, random);
+        SetSeed(start);
+        deck.count = static_cast<uint8_t>(count);
+        deck.next = 7;
+        if (passes == 1)
+          ShufflePass();
+        else
+          ShufflePasses(passes);
+        ASSERT_TRUE(SameCards(DeckCards(), expected)) << passes << " passes, count " << count << " seed " << start;
+        EXPECT_EQ(deck.next, 1);
+        EXPECT_EQ(CurrentSeed(), random.seed);
+      }
     }
-  }
 }
 
 TEST_F(CardsTest, ShufflePassOverFewerThanTwoEntriesLeavesThePackAlone) {

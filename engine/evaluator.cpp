@@ -415,13 +415,13 @@ inline uint32_t CardWord(const Card& card) {
   return word;
 }
 
-// EvaluateWindow(1, 5, 5) for five proper cards; false, having done nothing,
-// for anything else (an empty slot, a value out of range, five of a rank, a
-// one-suit hand with a rank twice), which the step-by-step path handles.
-inline bool EvaluateFiveCards() {
-  uint32_t word[5];
+// The five hand slots as words, their rank counts and whether they share a
+// suit; false for anything but five proper cards (an empty slot, a value out
+// of range, five of a rank, a one-suit hand with a rank twice), which only
+// the step-by-step path handles.
+inline bool ReadFiveCards(uint32_t (&word)[5], RankCounts& counts, bool& oneSuit) {
   uint32_t ranksOred = 0, suitsOff = 0, suitsDiffer = 0;
-  RankCounts counts = 0;
+  counts = 0;
   for (int k = 0; k < 5; ++k) {
     word[k] = CardWord(hand.slots[k]);
     const uint32_t rank = word[k] & 0xFF;
@@ -431,12 +431,20 @@ inline bool EvaluateFiveCards() {
     suitsDiffer |= suit ^ ((word[0] >> 8) & 0xFF);
     counts += kOneOfRank[rank & 15];
   }
-  const bool oneSuit = suitsDiffer == 0;
+  oneSuit = suitsDiffer == 0;
   const RankCounts fiveOfARank = (counts >> 2) & (counts | (counts >> 1)) & kRankNibbles;
   const RankCounts paired = ((counts >> 1) | (counts >> 2)) & kRankNibbles;
-  if (ranksOred > 15 || suitsOff > 3 || (counts & 0xFF00'0000'0000'000F) != 0 || fiveOfARank != 0 ||
-      (oneSuit && paired != 0))
-    return false;
+  return !(ranksOred > 15 || suitsOff > 3 || (counts & 0xFF00'0000'0000'000F) != 0 || fiveOfARank != 0 ||
+           (oneSuit && paired != 0));
+}
+
+// EvaluateWindow(1, 5, 5) for five proper cards; false, having done nothing,
+// for anything else.
+inline bool EvaluateFiveCards() {
+  uint32_t word[5];
+  RankCounts counts;
+  bool oneSuit;
+  if (!ReadFiveCards(word, counts, oneSuit)) return false;
 
   // A counting sort: a card goes after every card of a higher rank and every
   // card of its own rank from an earlier slot, as the bubble sort leaves them.
@@ -459,6 +467,24 @@ inline bool EvaluateFiveCards() {
   playerEval.secondRank = v.setsSecondRank ? v.secondRank : playerEval.secondRank;
   playerEval.categoryName = v.categoryName;
   playerEval.detailName = v.detailName;
+  return true;
+}
+
+// Just the scores of the verdicts, for an evaluation that needs nothing else.
+constexpr auto kVerdictScores = [] {
+  std::array<HandScore, kVerdictKeys> scores{};
+  for (int key = 0; key < kVerdictKeys; ++key) scores[key] = kVerdicts[key].score;
+  return scores;
+}();
+
+// playerEval.score of five proper cards, as EvaluateFiveCards sets it; false,
+// having done nothing, for anything else.
+inline bool ScoreFiveCards() {
+  uint32_t word[5];
+  RankCounts counts;
+  bool oneSuit;
+  if (!ReadFiveCards(word, counts, oneSuit)) return false;
+  playerEval.score = kVerdictScores[VerdictKey(counts, oneSuit)];
   return true;
 }
 
@@ -487,6 +513,11 @@ std::ostream& operator<<(std::ostream& out, const ShortName& name) {
 
 void EvaluateHand() {
   if (hand.dealtCount != 5 || !EvaluateFiveCards()) EvaluateWindow(1, hand.dealtCount, 5);
+  DecideWinner();
+}
+
+void EvaluateHandScore() {
+  if (hand.dealtCount != 5 || !ScoreFiveCards()) EvaluateWindow(1, hand.dealtCount, 5);
   DecideWinner();
 }
 

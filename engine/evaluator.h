@@ -108,6 +108,11 @@ extern Card sortedWindow[5];
 
 // Evaluate slots 1..dealtCount with need 5, then ChooseWinner.
 void EvaluateHand();
+// EvaluateHand for a caller that needs only the score and the winner
+// (playerEval.score, winner, bestScore), such as a payout: five proper cards
+// leave the detector fields, the names, secondRank and the sorted window as
+// they were. Anything else goes the whole way, as EvaluateHand.
+void EvaluateHandScore();
 // Sort the window, run the detectors, classify and name the hand (player 1).
 void EvaluateWindow(uint8_t first, uint8_t last, uint8_t need);
 // Copy slots first..last into the sorted window and sort it, highest first.

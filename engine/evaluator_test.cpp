@@ -169,6 +169,16 @@ TEST_F(EvaluatorTest, EveryFiveCardHandGetsItsPokerName) {
               return;
             }
             const int score = verdict.category * 100 + verdict.key;
+            // The hand test's evaluation: the same score and winner.
+            const PlayerEval full = playerEval;
+            playerEval.score = -1;
+            winner = 7;
+            EvaluateHandScore();
+            if (playerEval.score != full.score || winner != (score >= 210 ? 1 : 0) || bestScore != std::max(score, 210) ||
+                playerEval.categoryName != full.categoryName) {
+              ADD_FAILURE() << Describe(hand) << "score only: " << playerEval.score << " winner " << int(winner);
+              return;
+            }
             if (playerEval.score != score || (verdict.second >= 0 && playerEval.secondRank != verdict.second) ||
                 playerEval.categoryName != kCategoryNames[verdict.category] || winner != (score >= 210 ? 1 : 0) ||
                 bestScore != std::max(score, 210)) {
@@ -330,6 +340,22 @@ TEST_F(EvaluatorTest, AShortWindowIsEvaluatedAsFarAsItGoes) {
   EvaluateHand();
   EXPECT_EQ(playerEval.score, 112);  // four cards are neither straight nor flush at need 5
   EXPECT_EQ(winner, 0);
+}
+
+// Anything but five proper cards goes the step-by-step way, names and all.
+TEST_F(EvaluatorTest, ScoreOnlyEvaluationOfOddHandsGoesTheWholeWay) {
+  for (const char* cards : {"AS AH AD", "KS QS JS 10S", "AS AS AS AS AS", "2H 3H 4H 5H 5H"}) {
+    SetHand(cards);
+    EvaluateHand();
+    const PlayerEval full = playerEval;
+    const uint8_t fullWinner = winner;
+    playerEval = PlayerEval{};
+    winner = 7;
+    EvaluateHandScore();
+    EXPECT_EQ(playerEval.score, full.score) << cards;
+    EXPECT_EQ(playerEval.categoryName, full.categoryName) << cards;
+    EXPECT_EQ(winner, fullWinner) << cards;
+  }
 }
 
 TEST_F(EvaluatorTest, APlayerOutOfTheHandNeverWins) {

@@ -1,6 +1,7 @@
 #include "engine/payoff.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 #include "engine/evaluator.h"
@@ -49,6 +50,32 @@ void ResetTallies() {
 }
 
 void ResetStatistics() { ResetTallies(); }
+
+// Nothing reads the names or the detector fields of a test hand: the next
+// hand overwrites them, and closing the test evaluates the restored hand
+// afresh. The score, the winner and the payoff are all a test hand needs.
+int PlayTestDraw(const Card (&savedSlots)[5]) {
+  TakeDrawnCards(1);
+  EvaluateHandScore();
+  int category = 0;
+  if (winner == 1) {
+    ComputePayoff();
+    TallyWin();
+    category = bestScore / 100;
+  }
+  // Card by card, one word each: the next draw and evaluation read every slot
+  // as a word, which can come straight from a store of the same word but not
+  // from part of a wider store that copied several cards at once.
+  for (int slot = 0; slot < 5; ++slot) {
+    uint32_t word;
+    std::memcpy(&word, &savedSlots[slot], sizeof word);
+    asm("" : "+r"(word));  // keeps the compiler from merging the five stores into wider ones
+    std::memcpy(&hand.slots[slot], &word, sizeof word);
+  }
+  Reseed();
+  ShufflePasses(2);
+  return category;
+}
 
 // ---- The payoffs as both tables write them -------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/cards.h"
 #include "engine/table_rules.h"
 
 namespace engine {
@@ -29,6 +30,11 @@ void CreditWin();
 void TallyWin();
 // All ten counters to 0.
 void ResetTallies();
+// One hand of the hand test once its stake is paid: the cards marked Draw
+// replaced from the pack, the result scored and, when it wins, paid (handWin)
+// and tallied; then the hand put back as saved, the generator reseeded and
+// the pack shuffled twice. The category won, or 0 for a losing hand.
+int PlayTestDraw(const Card (&savedSlots)[5]);
 // ResetTallies, for the table reset.
 void ResetStatistics();
 

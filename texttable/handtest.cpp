@@ -133,19 +133,8 @@ void ShowTargetInField(const HandTest& test) {
 int PlayTestHand(HandTest& test) {
   ++test.handsDealt;
   test.testStake -= test.stakePerHand;
-  engine::TakeDrawnCards(1);
-  engine::EvaluateHand();
-  int category = 0;
-  if (engine::winner == 1) {
-    engine::ComputePayoff();
-    test.testStake += engine::handWin;
-    engine::TallyWin();
-    category = engine::bestScore / 100;
-  }
-  std::copy(std::begin(test.savedSlots), std::end(test.savedSlots), engine::hand.slots);
-  engine::Reseed();
-  engine::ShufflePass();
-  engine::ShufflePass();
+  const int category = engine::PlayTestDraw(test.savedSlots);
+  if (category != 0) test.testStake += engine::handWin;
   return category;
 }
 
