@@ -92,9 +92,9 @@ void BM_ReferencePerfectHash(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferencePerfectHash);
 
-// One test hand with the given cards marked Draw (the rest held), from a
-// 47-card pack with the hand's five cards moved to the end, as the hand test
-// sets it up.
+// One test hand through the step the game's hand test runs (PlayTestDraw),
+// with the given cards marked Draw (the rest held), from a 47-card pack with
+// the hand's five cards moved to the end, as the hand test sets it up.
 void BM_HandTestHand(benchmark::State& state) {
   SeatPlayer();
   DealCards(5);

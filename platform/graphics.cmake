@@ -21,6 +21,8 @@ add_custom_command(
 
 add_library(platform_graphics graphics.cpp graphics_text.cpp png.cpp ${fonts_cpp})
 target_include_directories(platform_graphics PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(platform_graphics PRIVATE PNG::PNG)
+# Only libpng's header: the library is opened when a picture is first made.
+target_include_directories(platform_graphics PRIVATE $<TARGET_PROPERTY:PNG::PNG,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(platform_graphics PRIVATE ${CMAKE_DL_LIBS})
 
 talmorex_test(graphics_test SOURCES graphics_test.cpp LIBS platform_graphics)

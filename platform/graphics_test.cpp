@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <tuple>
 
 #include "platform/graphics_fonts.h"
@@ -505,13 +507,25 @@ TEST_F(GraphicsTest, TriplexNeedsItsRegistration) {
 
 // ---- PNG ------------------------------------------------------------------------------------
 
+// libpng is mapped into the program only once a picture is made (each test
+// runs in a process of its own, and no earlier test here makes one).
+bool PngLibraryMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libpng") != std::string::npos) return true;
+  return false;
+}
+
 TEST_F(GraphicsTest, PngHoldsTheColoursShown) {
+  EXPECT_FALSE(PngLibraryMapped()) << "libpng is loaded before any picture is made";
   SetFillStyle(SolidFill, 4);
   Bar(0, 0, 9, 9);
   PutPixel(20, 20, 14);
   SetBkColor(1);  // pixel 0 now shows blue
   std::string path = ::testing::TempDir() + "graphics_test_" + std::to_string(getpid()) + ".png";
   ASSERT_TRUE(WriteScreenPng(path));
+  EXPECT_TRUE(PngLibraryMapped());
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(ReadPngRgb(path, w, h, rgb));

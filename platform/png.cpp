@@ -5,8 +5,40 @@
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "platform/shared_library.h"
 
 namespace platform {
+
+namespace {
+
+// libpng (and zlib with it) is opened the first time a picture is written or
+// read, not at start: only the window's picture key and the tests use it,
+// and mapped at start the two took more memory than the hand test's tables.
+struct Png {
+  decltype(&::png_image_write_to_file) writeToFile;
+  decltype(&::png_image_begin_read_from_file) beginReadFromFile;
+  decltype(&::png_image_finish_read) finishRead;
+  decltype(&::png_image_free) free;
+};
+
+// nullptr when libpng is not installed (or lacks a function): no picture
+// can then be written or read. Kept open once opened.
+const Png* LoadPng() {
+  static Png png;
+  static int state = 0;  // 0 not tried, 1 loaded, -1 unusable
+  if (state == 0) {
+    state = -1;
+    void* library = OpenSharedLibrary("libpng16.so.16");
+    if (library && FindFunction(library, "png_image_write_to_file", png.writeToFile) &&
+        FindFunction(library, "png_image_begin_read_from_file", png.beginReadFromFile) &&
+        FindFunction(library, "png_image_finish_read", png.finishRead) &&
+        FindFunction(library, "png_image_free", png.free))
+      state = 1;
+  }
+  return state == 1 ? &png : nullptr;
+}
+
+}  // namespace
 
 std::vector<uint32_t> ScreenRgb() {
   const std::vector<uint8_t>& pixels = Pixels();
@@ -16,7 +48,8 @@ std::vector<uint32_t> ScreenRgb() {
 }
 
 bool WriteScreenPng(const std::string& path) {
-  if (ScreenWidth() == 0) return false;
+  const Png* png = LoadPng();
+  if (ScreenWidth() == 0 || !png) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -34,11 +67,12 @@ bool WriteScreenPng(const std::string& path) {
   }
   std::vector<uint8_t> shown(Pixels().size());
   for (size_t i = 0; i < shown.size(); ++i) shown[i] = uint8_t(PaletteColour(Pixels()[i]));
-  return png_image_write_to_file(&image, path.c_str(), 0, shown.data(), 0, colourMap) != 0;
+  return png->writeToFile(&image, path.c_str(), 0, shown.data(), 0, colourMap) != 0;
 }
 
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb) {
-  if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * height) return false;
+  const Png* png = LoadPng();
+  if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * height || !png) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -51,18 +85,20 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
     bytes[i * 3 + 1] = uint8_t(rgb[i] >> 8);
     bytes[i * 3 + 2] = uint8_t(rgb[i]);
   }
-  return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  return png->writeToFile(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
 }
 
 bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint32_t>& rgb) {
+  const Png* png = LoadPng();
+  if (!png) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  if (!png->beginReadFromFile(&image, path.c_str())) return false;
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-    png_image_free(&image);
+  if (!png->finishRead(&image, nullptr, bytes.data(), 0, nullptr)) {
+    png->free(&image);
     return false;
   }
   width = int(image.width);

@@ -10,7 +10,8 @@
 
 #ifdef TALMOREX_HAVE_CUPS
 #include <cups/cups.h>
-#include <dlfcn.h>
+
+#include "platform/shared_library.h"
 #endif
 
 namespace platform {
@@ -111,12 +112,6 @@ struct Cups {
   decltype(&::cupsCancelJob2) cancelJob;
 };
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 // The library by its versioned name, found where the system keeps its
 // libraries; nullptr when it is not installed (or lacks a function), which
 // counts as a printer off-line. Kept open once opened.
@@ -125,15 +120,15 @@ const Cups* LoadCups() {
   static int state = 0;  // 0 not tried, 1 loaded, -1 unusable
   if (state == 0) {
     state = -1;
-    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library && Find(library, "cupsServer", cups.server) && Find(library, "ippPort", cups.port) &&
-        Find(library, "cupsEncryption", cups.encryption) && Find(library, "httpConnect2", cups.connect) &&
-        Find(library, "httpSetTimeout", cups.setTimeout) && Find(library, "httpClose", cups.close) &&
-        Find(library, "cupsGetNamedDest", cups.getNamedDest) && Find(library, "cupsGetOption", cups.getOption) &&
-        Find(library, "cupsFreeDests", cups.freeDests) && Find(library, "cupsCreateJob", cups.createJob) &&
-        Find(library, "cupsStartDocument", cups.startDocument) &&
-        Find(library, "cupsWriteRequestData", cups.writeRequestData) &&
-        Find(library, "cupsFinishDocument", cups.finishDocument) && Find(library, "cupsCancelJob2", cups.cancelJob))
+    void* library = OpenSharedLibrary("libcups.so.2");
+    if (library && FindFunction(library, "cupsServer", cups.server) && FindFunction(library, "ippPort", cups.port) &&
+        FindFunction(library, "cupsEncryption", cups.encryption) && FindFunction(library, "httpConnect2", cups.connect) &&
+        FindFunction(library, "httpSetTimeout", cups.setTimeout) && FindFunction(library, "httpClose", cups.close) &&
+        FindFunction(library, "cupsGetNamedDest", cups.getNamedDest) && FindFunction(library, "cupsGetOption", cups.getOption) &&
+        FindFunction(library, "cupsFreeDests", cups.freeDests) && FindFunction(library, "cupsCreateJob", cups.createJob) &&
+        FindFunction(library, "cupsStartDocument", cups.startDocument) &&
+        FindFunction(library, "cupsWriteRequestData", cups.writeRequestData) &&
+        FindFunction(library, "cupsFinishDocument", cups.finishDocument) && FindFunction(library, "cupsCancelJob2", cups.cancelJob))
       state = 1;
   }
   return state == 1 ? &cups : nullptr;
