@@ -37,10 +37,6 @@ namespace platform {
 
 namespace {
 
-// The screen is pushed to the terminal at most this often while the program
-// writes: about 60 frames a second.
-constexpr int64_t kFrameMs = 16;
-
 // Esc on its own answers after this long; curses' default is a whole second.
 constexpr int kEscDelayMs = 25;
 
@@ -345,8 +341,7 @@ ShownScreen shown;
 bool tooSmall = false;
 bool ascii = false;  // ASCII and line drawing instead of UTF-8
 bool inPaste = false;  // between the terminal's paste brackets
-bool needsPresent = true;
-int64_t lastPresentMs = -1000;
+FramePacing pacing;  // when the screen is next pushed to the terminal
 
 // Wide glyphs need a UTF-8 character type; LC_CTYPE alone is taken, so
 // numbers keep being written with a decimal point whatever the locale.
@@ -465,8 +460,7 @@ void OnResize() {
   clearok(curscr, TRUE);
   erase();
   shown.Forget();
-  needsPresent = true;
-  lastPresentMs = -1000;
+  pacing.RequestNow();
   if (tooSmall) {
     // Keys typed ahead go too, or the game would act on them unseen.
     FlushKeys();
@@ -503,26 +497,21 @@ bool PlaceCursor() {
 }
 
 void PresentScreen() {
-  needsPresent = false;
-  lastPresentMs = MonotonicMs();
+  pacing.Shown(MonotonicMs());
   if (tooSmall) return;  // the request to enlarge stays up
   bool changed = shown.TakeChangedCells(DrawCell);
   if (PlaceCursor() || changed) refresh();
 }
 
 void PresentIfDue() {
-  if (needsPresent && MonotonicMs() - lastPresentMs >= kFrameMs) PresentScreen();
+  if (pacing.Due(MonotonicMs())) PresentScreen();
 }
 
 // The frame pacing needs the next present when one is waiting.
 int WaitLimit(int64_t deadline) {
   int64_t now = MonotonicMs();
   int64_t wait = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - now);
-  if (needsPresent) {
-    int64_t untilFrame = std::max<int64_t>(0, lastPresentMs + kFrameMs - now);
-    wait = wait < 0 ? untilFrame : std::min(wait, untilFrame);
-  }
-  return static_cast<int>(wait);
+  return static_cast<int>(ShorterWait(wait, pacing.MsUntilDue(now)));
 }
 
 // Reads whatever the terminal has sent; true when keys went into the buffer.
@@ -620,21 +609,14 @@ const std::string& Terminal::Failure() const { return failure; }
 ColourMode Terminal::Colours() const { return colourMode; }
 
 void Terminal::Pump(int timeoutMs) {
-  if (!isOpen) {
-    if (timeoutMs < 0) {
-      std::fprintf(stderr, "talmorex: %s\n", failure.c_str());
-      Exit(1);
-    }
-    return;
-  }
-  if (timeoutMs == 0 && !KeyLookDue()) return;
+  if (!PumpLooks(isOpen, failure, timeoutMs)) return;
   if (timeoutMs < 0 && !SpeakerTried()) {
     // The first wait for a key: the screen is up (ReadChar presents it
     // first), so the player reads it while the sound card is looked for.
     // The sound libraries' complaints go to a silenced stderr.
     OpenSpeaker();
   }
-  needsPresent = true;
+  pacing.Request();
   int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
   WakingSignalsBlocked signals;
   for (;;) {
@@ -655,7 +637,7 @@ void Terminal::Sleep(int milliseconds) {
     PlainSleep(milliseconds);
     return;
   }
-  needsPresent = true;
+  pacing.Request();
   // To the microsecond, not the millisecond: the speaker's notes last as
   // long as these waits, and the shortest is 7 ms.
   const int64_t deadline = MonotonicNs() + milliseconds * 1'000'000LL;
@@ -666,13 +648,11 @@ void Terminal::Sleep(int milliseconds) {
     PresentIfDue();
     const int64_t now = MonotonicNs();
     if (now >= deadline) return;
-    int64_t wait = deadline - now;
-    if (needsPresent) wait = std::min<int64_t>(wait, std::max<int64_t>(0, (lastPresentMs + kFrameMs) * 1'000'000 - now));
-    WaitForInput(wait, signals);
+    WaitForInput(ShorterWait(deadline - now, pacing.NsUntilDue(now)), signals);
   }
 }
 
-void Terminal::Invalidate() { needsPresent = true; }
+void Terminal::Invalidate() { pacing.Request(); }
 
 void Terminal::Present() {
   if (isOpen) PresentScreen();

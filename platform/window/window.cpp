@@ -37,11 +37,6 @@ namespace {
 
 constexpr const char* kTitle = "Talmorex Video Poker";
 
-// The screen is shown at most this often while the program draws: about 60
-// frames a second; with a renderer that keeps to the retrace, each of them
-// goes out on one.
-constexpr int64_t kFrameMs = 16;
-
 // The window opens as large as the VGA picture fits the desktop whole times,
 // this many at most; it may be resized to anything from its smallest size.
 constexpr int kLargestStartScale = 3;
@@ -221,15 +216,15 @@ BlinkPhase drawnPhase;
 int cursorDrawnAt = -1;
 CursorLines cursorDrawnLines;
 
-bool needsPresent = true;
-int64_t lastPresentMs = -1000;
+// With a renderer that keeps to the retrace, each frame goes out on one.
+FramePacing pacing;
 // Text input that belongs to a key already taken as a key press.
 bool textOfKeyTaken = false;
 bool titleNoted = false;
 
 void OnGraphicsChange(GraphicsChange) {
   graphicsChanged = true;
-  needsPresent = true;
+  pacing.Request();
 }
 
 // Whether the text screen shows anything that blinks: the cursor, or a
@@ -293,8 +288,7 @@ bool TextureFits() {
 // frame is ever half old, half new.
 void PresentScreen() {
   int64_t now = MonotonicMs();
-  needsPresent = false;
-  lastPresentMs = now;
+  pacing.Shown(now);
   DrawPicture(now);
   if (!TextureFits()) return;
   SDL_UpdateTexture(texture, nullptr, picture.rgb.data(), picture.width * 4);
@@ -310,25 +304,24 @@ void PresentScreen() {
 }
 
 void PresentIfDue() {
-  if (!needsPresent && TextBlinks() && BlinkPhaseAt(MonotonicMs()) != drawnPhase)
-    needsPresent = true;
-  if (needsPresent && MonotonicMs() - lastPresentMs >= kFrameMs) PresentScreen();
+  const int64_t now = MonotonicMs();
+  if (!pacing.Needed() && TextBlinks() && BlinkPhaseAt(now) != drawnPhase) pacing.Request();
+  if (pacing.Due(now)) PresentScreen();
 }
 
 // The next frame when one is waiting, the next blink when something blinks.
 int WaitLimit(int64_t deadline) {
   int64_t now = MonotonicMs();
   int64_t wait = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - now);
-  auto limit = [&](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
-  if (needsPresent) limit(std::max<int64_t>(0, lastPresentMs + kFrameMs - now));
-  if (TextBlinks()) limit(MsUntilNextBlink(now));
+  wait = ShorterWait(wait, pacing.MsUntilDue(now));
+  if (TextBlinks()) wait = ShorterWait(wait, MsUntilNextBlink(now));
   return static_cast<int>(wait);
 }
 
 void ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(sdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  needsPresent = true;
+  pacing.Request();
 }
 
 bool SaveScreenPicture(const std::string& path) {
@@ -382,8 +375,7 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-      needsPresent = true;
-      lastPresentMs = -1000;  // at once: the window shows garbage or nothing
+      pacing.RequestNow();  // the window shows garbage or nothing
       break;
     default:
       break;
@@ -615,8 +607,7 @@ DesktopWindow::DesktopWindow() {
   pictureIsGraphics = false;
   shown.Forget();
   cursorDrawnAt = -1;
-  needsPresent = true;
-  lastPresentMs = -1000;
+  pacing.RequestNow();
 }
 
 DesktopWindow::~DesktopWindow() { Shutdown(); }
@@ -625,17 +616,10 @@ bool DesktopWindow::IsOpen() const { return isOpen; }
 const std::string& DesktopWindow::Failure() const { return failure; }
 
 void DesktopWindow::Pump(int timeoutMs) {
-  if (!isOpen) {
-    if (timeoutMs < 0) {
-      std::fprintf(stderr, "talmorex: %s\n", failure.c_str());
-      Exit(1);
-    }
-    return;
-  }
-  if (timeoutMs == 0 && !KeyLookDue()) return;
+  if (!PumpLooks(isOpen, failure, timeoutMs)) return;
   // The first wait for a key: the screen is up, the sound card is looked for.
   if (timeoutMs < 0 && !SpeakerTried()) OpenSpeaker();
-  needsPresent = true;
+  pacing.Request();
   int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
   WakingSignalsBlocked signals;
   for (;;) {
@@ -656,7 +640,7 @@ void DesktopWindow::Sleep(int milliseconds) {
     PlainSleep(milliseconds);
     return;
   }
-  needsPresent = true;
+  pacing.Request();
   int64_t deadline = MonotonicMs() + milliseconds;
   WakingSignalsBlocked signals;
   for (;;) {
@@ -669,7 +653,7 @@ void DesktopWindow::Sleep(int milliseconds) {
   }
 }
 
-void DesktopWindow::Invalidate() { needsPresent = true; }
+void DesktopWindow::Invalidate() { pacing.Request(); }
 
 void DesktopWindow::Present() {
   if (isOpen) PresentScreen();
