@@ -230,12 +230,7 @@ void TakeDrawnCards(uint8_t player) {
   uint8_t last = 0;
   for (uint8_t slot = 1; slot <= 5; ++slot) {
     Card& card = hand.slots[slot - 1];
-    // The held flag read from the whole card: the hand test has just put the
-    // card back as one word, and a one-byte load from inside it would wait
-    // for that store to reach memory instead of taking the byte from it.
-    uint32_t word;
-    std::memcpy(&word, &card, sizeof word);
-    if (((word >> 16) & 0xFF) != 0) continue;
+    if (card.held != 0) continue;
     PutCard(card, deck.cards[deck.next - 1]);
     ++deck.next;
     last = slot;

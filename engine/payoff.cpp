@@ -63,15 +63,7 @@ int PlayTestDraw(const Card (&savedSlots)[5]) {
     TallyWin();
     category = bestScore / 100;
   }
-  // Card by card, one word each: the next draw and evaluation read every slot
-  // as a word, which can come straight from a store of the same word but not
-  // from part of a wider store that copied several cards at once.
-  for (int slot = 0; slot < 5; ++slot) {
-    uint32_t word;
-    std::memcpy(&word, &savedSlots[slot], sizeof word);
-    asm("" : "+r"(word));  // keeps the compiler from merging the five stores into wider ones
-    std::memcpy(&hand.slots[slot], &word, sizeof word);
-  }
+  std::memcpy(hand.slots, savedSlots, sizeof hand.slots);
   Reseed();
   ShufflePasses(2);
   return category;
