@@ -226,15 +226,20 @@ void TakeNextCard(uint8_t player, uint8_t slot) {
 
 // Labels are what the table draws a card with; nothing draws between the
 // cards of this draw, so only the last card's labels are ever seen.
+// The pack's next entry is counted in a local: a card's store could be the
+// pack's own bytes for all the compiler knows, so it would read `next` back
+// from memory after every card, each read waiting for the store before.
 void TakeDrawnCards(uint8_t player) {
   uint8_t last = 0;
+  uint8_t next = deck.next;
   for (uint8_t slot = 1; slot <= 5; ++slot) {
     Card& card = hand.slots[slot - 1];
     if (card.held != 0) continue;
-    PutCard(card, deck.cards[deck.next - 1]);
-    ++deck.next;
+    PutCard(card, deck.cards[next - 1]);
+    ++next;
     last = slot;
   }
+  deck.next = next;
   if (last != 0) SetCardLabels(player, last);
 }
 

@@ -4,9 +4,11 @@
 # (the wall time of the run is printed), Esc closes the test screen and the
 # table is back exactly as it was; then Esc, Quit, exit code 0.
 #
-#   bash tests/e2e/hand_test.sh path/to/talmorex
+#   bash tests/e2e/hand_test.sh path/to/talmorex [cards drawn, 1..5; 2]
 set -uo pipefail
-program=$(realpath "${1:?usage: hand_test.sh path/to/talmorex}")
+program=$(realpath "${1:?usage: hand_test.sh path/to/talmorex [cards drawn]}")
+drawn=${2:-2}
+case "$drawn" in [1-5]) ;; *) echo "cards drawn must be 1 to 5, not '$drawn'" >&2; exit 2 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 
@@ -52,11 +54,12 @@ wait_buck_leaves() {
   done
 }
 
-# Two coins, deal, and the first two cards to Draw.
+# Two coins, deal, and the first cards to Draw. After the fifth card the
+# buck goes on to the Draw key, so its move away is the sign there too.
 e2e_keys 2 Enter
 e2e_wait_for "=Hold" || e2e_fail "no hold phase"
 column=$(buck_column)
-for slot in 1 2; do
+for slot in $(seq "$drawn"); do
   e2e_keys d
   column=$(wait_buck_leaves "$column") || e2e_fail "the buck did not move on from slot $slot"
 done
