@@ -2,7 +2,8 @@
 # The hand test through the real program in tmux: a hand dealt on the text
 # table, F2 opens the test screen, a million test hands run to completion
 # (the wall time of the run is printed), Esc closes the test screen and the
-# table is back exactly as it was; then Esc, Quit, exit code 0.
+# table is back exactly as it was; then Esc, Quit, exit code 0. Before the
+# timed run a long one is watched counting and stopped with Esc.
 #
 #   bash tests/e2e/hand_test.sh path/to/talmorex [cards drawn, 1..5; 2]
 set -uo pipefail
@@ -55,7 +56,7 @@ wait_buck_leaves() {
 }
 
 # Two coins, deal, and the first cards to Draw. After the fifth card the
-# buck goes on to the Draw key, so its move away is the sign there too.
+# buck wraps round to the first, so its move away is the sign there too.
 e2e_keys 2 Enter
 e2e_wait_for "=Hold" || e2e_fail "no hold phase"
 column=$(buck_column)
@@ -77,6 +78,52 @@ e2e_row 18 | grep -q "Previous Test \.\.\.\.\." || e2e_fail "no previous test bl
 e2e_row 22 | grep -q "Test Stake \$ *498\.00" || e2e_fail "the test stake is not the player's: '$(e2e_row 22)'"
 e2e_row 25 | grep -q "Esc=Exit  F1=Help  F2=Run Test  F9=Clear" || e2e_fail "no test key line: '$(e2e_row 25)'"
 [ "$(e2e_row 11)" = "$cards_before" ] || e2e_fail "the cards are not in view under the test screen"
+
+# The hands dealt as row 19 shows them.
+hands_shown() {
+  e2e_row 19 | sed -n 's/^[^#]*#Test hands: *\([0-9]*\).*/\1/p'
+}
+
+# A long run shows its figures as it goes and stops on Esc: the count of
+# hands moves while it runs and stands still once Esc is read, and the
+# entry's key line comes back. The time from Esc to that key line is
+# printed; it holds the terminal's wait for a lone Esc (25 ms), tmux and
+# the 10 ms polling besides the program's own answer.
+long_run=500000000
+e2e_keys C-y
+e2e_type "$long_run"
+e2e_wait_for "# Test hands to deal: $long_run" || e2e_fail "the long target did not go into the field"
+e2e_keys F2
+e2e_wait_for "Esc=Stop Test" || e2e_fail "no stop key line while running"
+seen=()
+for sample in 1 2 3 4 5; do
+  sleep 0.2
+  seen+=("$(hands_shown)")
+done
+for k in 1 2 3 4; do
+  [ -n "${seen[k - 1]}" ] && [ -n "${seen[k]}" ] && [ "${seen[k]}" -gt "${seen[k - 1]}" ] ||
+    e2e_fail "the count of hands did not move on while running: ${seen[*]}"
+done
+esc_ms=$(date +%s%3N)
+e2e_tmux send-keys -t "$E2E_SESSION" Escape
+end_ms=$(_e2e_deadline_ms "$E2E_TIMEOUT")
+until e2e_row 25 | grep -q "Esc=Exit  F1=Help  F2=Run Test  F9=Clear"; do
+  [ "$(date +%s%3N)" -ge "$end_ms" ] && e2e_fail "Esc did not stop the run"
+  sleep 0.01
+done
+stop_ms=$(date +%s%3N)
+stopped=$(hands_shown)
+sleep 0.3
+[ "$(hands_shown)" = "$stopped" ] || e2e_fail "the run went on after Esc: $stopped, then $(hands_shown)"
+[ "$stopped" -lt "$long_run" ] || e2e_fail "the run was not stopped: $stopped hands"
+echo "a long run counted ${seen[*]} hands at 200 ms steps; Esc to the entry's key line: $((stop_ms - esc_ms)) ms"
+# F9 clears the figures for the timed run.
+e2e_keys F9
+end_ms=$(_e2e_deadline_ms "$E2E_TIMEOUT")
+until [ "$(hands_shown)" = 0 ]; do
+  [ "$(date +%s%3N)" -ge "$end_ms" ] && e2e_fail "F9 did not clear the count: '$(e2e_row 19)'"
+  sleep 0.05
+done
 
 # The target, then F2 runs it; the run ends with the completion message.
 e2e_keys C-y
