@@ -1,28 +1,29 @@
 #!/usr/bin/env python3
-"""The time a text first comes out of a program, without polling its screen.
+"""The times texts first come out of a program, without polling its screen.
 
-tmux pipe-pane feeds this the program's terminal output as it arrives; the
-moment TEXT has come through, the wall clock in milliseconds since the epoch
-is written to stdout. The rest of the stream is read and dropped, so tmux
-never waits on the pipe.
+tmux pipe-pane feeds this the program's terminal output as it arrives; as
+each TEXT, in the order given, comes through, the wall clock in milliseconds
+since the epoch is written to stdout, one line each. The rest of the stream
+is read and dropped, so tmux never waits on the pipe.
 
-    tmux pipe-pane -O -t SESSION 'python3 stamp_output.py TEXT > FILE'
+    tmux pipe-pane -O -t SESSION 'python3 stamp_output.py TEXT... > FILE'
 """
 import os
 import sys
 import time
 
-text = sys.argv[1].encode()
+texts = [arg.encode() for arg in sys.argv[1:]]
 tail = b""
-while True:
+while texts:
     chunk = os.read(0, 65536)
     if not chunk:
         break
     now = time.time()
     tail += chunk
-    if text in tail:
+    while texts and texts[0] in tail:
+        tail = tail[tail.index(texts[0]) + len(texts[0]):]
+        texts.pop(0)
         print(int(now * 1000), flush=True)
-        break
-    tail = tail[-len(text):]
+    tail = tail[-max((len(t) for t in texts), default=0):] if texts else b""
 while os.read(0, 65536):
     pass
