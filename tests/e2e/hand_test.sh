@@ -129,24 +129,31 @@ done
 e2e_keys C-y
 e2e_type "$hands"
 e2e_wait_for "# Test hands to deal: $hands" || e2e_fail "the target did not go into the field"
-# The wall time of the run, read off the program's output as tmux passes it
-# on (the screen itself is only looked at every 50 ms): from the key line
-# the run starts with to the completion message. The program's own
-# processor time from F2 to the end beside it.
+# The wall time of the run: from F2 to the moment the completion message
+# comes out of the program, read off its output as tmux passes it on (the
+# screen itself is only looked at every 50 ms). It holds the key's way in
+# through tmux too, some 20 ms. The program's own processor time over the
+# same span beside it.
 pid=$(e2e_program_pid)
 [ -n "$pid" ] || e2e_fail "no program process"
 stamps="$dir/stamps"
-e2e_tmux pipe-pane -O -t "$E2E_SESSION" \
-  "python3 '$here/stamp_output.py' 'Esc=Stop Test' 'Test Hands completed.' > '$stamps'"
+e2e_tmux pipe-pane -O -t "$E2E_SESSION" "python3 '$here/stamp_output.py' 'Test Hands completed.' > '$stamps'"
 sleep 0.3  # the reader is up before the run starts
 cpu_before=$(e2e_program_cpu_ns "$pid")
+start_ms=$(date +%s%3N)
 e2e_keys F2
-e2e_wait_for "Test Hands completed." "$run_timeout" || e2e_fail "the run did not complete"
+# While it runs, only the stamp is looked for (bash alone, one sleep a
+# poll): capturing the pane takes processes that would share the machine
+# with the run.
+deadline=$((SECONDS + run_timeout))
+until [ -s "$stamps" ] || [ "$SECONDS" -ge "$deadline" ]; do
+  sleep 0.05
+done
+e2e_wait_for "Test Hands completed." || e2e_fail "the run did not complete"
 cpu_after=$(e2e_program_cpu_ns "$pid")
 e2e_tmux pipe-pane -t "$E2E_SESSION"
-{ read -r start_ms && read -r end_ms; } <"$stamps" ||
-  e2e_fail "the run's key line and completion message were not both seen in the program's output"
-echo "$hands test hands: $((end_ms - start_ms)) ms wall time (the run's key line to its completion message), $(((cpu_after - cpu_before) / 1000000)) ms of the program's CPU time"
+read -r end_ms <"$stamps" || e2e_fail "the completion message was not seen in the program's output"
+echo "$hands test hands: $((end_ms - start_ms)) ms wall time (F2 to the completion message in the program's output), $(((cpu_after - cpu_before) / 1000000)) ms of the program's CPU time"
 echo "peak resident memory: $(sed -n 's/^VmHWM:[[:space:]]*//p' /proc/"$pid"/status)"
 
 e2e_row 19 | grep -q "#Test hands: *$hands" || e2e_fail "hands dealt: '$(e2e_row 19)'"
