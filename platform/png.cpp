@@ -22,20 +22,13 @@ struct Png {
 };
 
 // nullptr when libpng is not installed (or lacks a function): no picture
-// can then be written or read. Kept open once opened.
+// can then be written or read.
 const Png* LoadPng() {
-  static Png png;
-  static int state = 0;  // 0 not tried, 1 loaded, -1 unusable
-  if (state == 0) {
-    state = -1;
-    void* library = OpenSharedLibrary("libpng16.so.16");
-    if (library && FindFunction(library, "png_image_write_to_file", png.writeToFile) &&
-        FindFunction(library, "png_image_begin_read_from_file", png.beginReadFromFile) &&
-        FindFunction(library, "png_image_finish_read", png.finishRead) &&
-        FindFunction(library, "png_image_free", png.free))
-      state = 1;
-  }
-  return state == 1 ? &png : nullptr;
+  return OpenLibraryOnce<Png>("libpng16.so.16", [](const LibraryFunctions& find, Png& png) {
+    return find("png_image_write_to_file", png.writeToFile) &&
+           find("png_image_begin_read_from_file", png.beginReadFromFile) &&
+           find("png_image_finish_read", png.finishRead) && find("png_image_free", png.free);
+  });
 }
 
 }  // namespace

@@ -112,26 +112,18 @@ struct Cups {
   decltype(&::cupsCancelJob2) cancelJob;
 };
 
-// The library by its versioned name, found where the system keeps its
-// libraries; nullptr when it is not installed (or lacks a function), which
-// counts as a printer off-line. Kept open once opened.
+// nullptr when the library is not installed (or lacks a function), which
+// counts as a printer off-line.
 const Cups* LoadCups() {
-  static Cups cups;
-  static int state = 0;  // 0 not tried, 1 loaded, -1 unusable
-  if (state == 0) {
-    state = -1;
-    void* library = OpenSharedLibrary("libcups.so.2");
-    if (library && FindFunction(library, "cupsServer", cups.server) && FindFunction(library, "ippPort", cups.port) &&
-        FindFunction(library, "cupsEncryption", cups.encryption) && FindFunction(library, "httpConnect2", cups.connect) &&
-        FindFunction(library, "httpSetTimeout", cups.setTimeout) && FindFunction(library, "httpClose", cups.close) &&
-        FindFunction(library, "cupsGetNamedDest", cups.getNamedDest) && FindFunction(library, "cupsGetOption", cups.getOption) &&
-        FindFunction(library, "cupsFreeDests", cups.freeDests) && FindFunction(library, "cupsCreateJob", cups.createJob) &&
-        FindFunction(library, "cupsStartDocument", cups.startDocument) &&
-        FindFunction(library, "cupsWriteRequestData", cups.writeRequestData) &&
-        FindFunction(library, "cupsFinishDocument", cups.finishDocument) && FindFunction(library, "cupsCancelJob2", cups.cancelJob))
-      state = 1;
-  }
-  return state == 1 ? &cups : nullptr;
+  return OpenLibraryOnce<Cups>("libcups.so.2", [](const LibraryFunctions& find, Cups& cups) {
+    return find("cupsServer", cups.server) && find("ippPort", cups.port) &&
+           find("cupsEncryption", cups.encryption) && find("httpConnect2", cups.connect) &&
+           find("httpSetTimeout", cups.setTimeout) && find("httpClose", cups.close) &&
+           find("cupsGetNamedDest", cups.getNamedDest) && find("cupsGetOption", cups.getOption) &&
+           find("cupsFreeDests", cups.freeDests) && find("cupsCreateJob", cups.createJob) &&
+           find("cupsStartDocument", cups.startDocument) && find("cupsWriteRequestData", cups.writeRequestData) &&
+           find("cupsFinishDocument", cups.finishDocument) && find("cupsCancelJob2", cups.cancelJob);
+  });
 }
 
 http_t* spooler = nullptr;

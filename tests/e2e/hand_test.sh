@@ -104,13 +104,12 @@ for k in 1 2 3 4; do
   [ -n "${seen[k - 1]}" ] && [ -n "${seen[k]}" ] && [ "${seen[k]}" -gt "${seen[k - 1]}" ] ||
     e2e_fail "the count of hands did not move on while running: ${seen[*]}"
 done
+entry_key_line_shown() {
+  e2e_row 25 | grep -q "Esc=Exit  F1=Help  F2=Run Test  F9=Clear"
+}
 esc_ms=$(date +%s%3N)
 e2e_tmux send-keys -t "$E2E_SESSION" Escape
-end_ms=$(_e2e_deadline_ms "$E2E_TIMEOUT")
-until e2e_row 25 | grep -q "Esc=Exit  F1=Help  F2=Run Test  F9=Clear"; do
-  [ "$(date +%s%3N)" -ge "$end_ms" ] && e2e_fail "Esc did not stop the run"
-  sleep 0.01
-done
+e2e_wait_until "$E2E_TIMEOUT" 0.01 entry_key_line_shown || e2e_fail "Esc did not stop the run"
 stop_ms=$(date +%s%3N)
 stopped=$(hands_shown)
 sleep 0.3
@@ -118,12 +117,11 @@ sleep 0.3
 [ "$stopped" -lt "$long_run" ] || e2e_fail "the run was not stopped: $stopped hands"
 echo "a long run counted ${seen[*]} hands at 200 ms steps; Esc to the entry's key line: $((stop_ms - esc_ms)) ms"
 # F9 clears the figures for the timed run.
+count_cleared() {
+  [ "$(hands_shown)" = 0 ]
+}
 e2e_keys F9
-end_ms=$(_e2e_deadline_ms "$E2E_TIMEOUT")
-until [ "$(hands_shown)" = 0 ]; do
-  [ "$(date +%s%3N)" -ge "$end_ms" ] && e2e_fail "F9 did not clear the count: '$(e2e_row 19)'"
-  sleep 0.05
-done
+e2e_wait_until "$E2E_TIMEOUT" 0.05 count_cleared || e2e_fail "F9 did not clear the count: '$(e2e_row 19)'"
 
 # The target, then F2 runs it; the run ends with the completion message.
 e2e_keys C-y
@@ -142,13 +140,9 @@ sleep 0.3  # the reader is up before the run starts
 cpu_before=$(e2e_program_cpu_ns "$pid")
 start_ms=$(date +%s%3N)
 e2e_keys F2
-# While it runs, only the stamp is looked for (bash alone, one sleep a
-# poll): capturing the pane takes processes that would share the machine
-# with the run.
-deadline=$((SECONDS + run_timeout))
-until [ -s "$stamps" ] || [ "$SECONDS" -ge "$deadline" ]; do
-  sleep 0.05
-done
+# While it runs, only the stamp is looked for (one sleep a poll): capturing
+# the pane takes processes that would share the machine with the run.
+e2e_wait_until "$run_timeout" 0.05 test -s "$stamps"
 e2e_wait_for "Test Hands completed." || e2e_fail "the run did not complete"
 cpu_after=$(e2e_program_cpu_ns "$pid")
 e2e_tmux pipe-pane -t "$E2E_SESSION"

@@ -22,6 +22,7 @@
 #   e2e_window_manager_start                  # evilwm: full screen, resizing
 #   e2e_window_geometry                       # "X Y WIDTH HEIGHT" on the screen
 #   e2e_window_wait_exit                      # E2E_WINDOW_CODE := the exit code
+#   e2e_wait_until 5 0.05 some_check ARGS     # polls a command until it succeeds
 #
 # Every test script gets its own tmux server (a private socket) and its own
 # scratch directory, $E2E_WORK, both removed when the script ends. Settings,
@@ -170,6 +171,19 @@ _e2e_wait_screen() {
 # Milliseconds since the epoch when SECONDS (fractions allowed) have passed.
 _e2e_deadline_ms() {
   echo $(($(date +%s%3N) + $(awk -v s="$1" 'BEGIN { print int(s * 1000) }')))
+}
+
+# e2e_wait_until SECONDS INTERVAL COMMAND [ARGS...]: runs COMMAND every
+# INTERVAL seconds until it succeeds (0), or SECONDS have passed (1). The
+# clock is bash's own, so a poll starts no process but COMMAND and sleep.
+e2e_wait_until() {
+  local end_us interval=$2
+  end_us=$((${EPOCHREALTIME/./} + $(awk -v s="$1" 'BEGIN { print int(s * 1000000) }')))
+  shift 2
+  until "$@"; do
+    [ "${EPOCHREALTIME/./}" -ge "$end_us" ] && return 1
+    sleep "$interval"
+  done
 }
 
 # e2e_wait_exit [SECONDS]: waits for the program to end and prints its exit

@@ -17,29 +17,33 @@ mkdir -p "$dir"
 e2e_xvfb_start
 e2e_window_manager_start
 
+# geometry_is "X Y WIDTH HEIGHT": the window lies there.
+geometry_is() {
+  [ "$(e2e_window_geometry)" = "$1" ]
+}
+
+# size_is WIDTH HEIGHT: the inside of the window has that size.
+size_is() {
+  [ "$(e2e_window_geometry | cut -d ' ' -f 3,4)" = "$1 $2" ]
+}
 
 # wait_geometry "X Y WIDTH HEIGHT" WHAT: the window comes to lie there.
 wait_geometry() {
-  local i
-  for i in $(seq 1 100); do
-    [ "$(e2e_window_geometry)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  e2e_window_fail "$2: the window lies at $(e2e_window_geometry), not $1"
+  e2e_wait_until "$E2E_TIMEOUT" 0.05 geometry_is "$1" ||
+    e2e_window_fail "$2: the window lies at $(e2e_window_geometry), not $1"
 }
 
 # screen_is FILE WHAT: the window shows the text screen of FILE (rows and
 # attributes, read back as window_screen.py does: the picture must be a
 # whole multiple of 640 x 400, centred, black around it). Waits for the
 # next frame after a change of size.
+shows_screen_of() {
+  { e2e_window_capture && e2e_window_capture --attr; } >"$E2E_WORK/now.txt" 2>&1 &&
+    cmp -s "$1" "$E2E_WORK/now.txt"
+}
 screen_is() {
-  local i
-  for i in $(seq 1 50); do
-    { e2e_window_capture && e2e_window_capture --attr; } >"$E2E_WORK/now.txt" 2>&1 &&
-      cmp -s "$1" "$E2E_WORK/now.txt" && return 0
-    sleep 0.1
-  done
-  e2e_window_fail "$2: the window shows $(diff "$1" "$E2E_WORK/now.txt")"
+  e2e_wait_until "$E2E_TIMEOUT" 0.1 shows_screen_of "$1" ||
+    e2e_window_fail "$2: the window shows $(diff "$1" "$E2E_WORK/now.txt")"
 }
 
 # scale_is N WHAT: the 640 x 400 text screen is drawn N times its size,
@@ -93,12 +97,8 @@ done
 for size in "1000 700 1" "1279 990 1" "1280 900 2"; do
   read -r w h scale <<<"$size"
   DISPLAY=$E2E_DISPLAY xdotool windowsize "$E2E_WINDOW" "$w" "$h"
-  for i in $(seq 1 100); do
-    read -r x y got_w got_h <<<"$(e2e_window_geometry)"
-    [ "$got_w $got_h" = "$w $h" ] && break
-    sleep 0.05
-  done
-  [ "$got_w $got_h" = "$w $h" ] || e2e_window_fail "the window is $got_w x $got_h, not $w x $h"
+  e2e_wait_until "$E2E_TIMEOUT" 0.05 size_is "$w" "$h" ||
+    e2e_window_fail "the window is $(e2e_window_geometry | awk '{ print $3 " x " $4 }'), not $w x $h"
   screen_is "$E2E_WORK/title.txt" "at $w x $h"
   scale_is "$scale" "at $w x $h"
 done

@@ -17,7 +17,6 @@ dir="$E2E_WORK/run"
 mkdir -p "$dir"
 e2e_xvfb_start
 
-
 # ---- Choosing the front-end -------------------------------------------------
 
 # --terminal is taken even with a display: here there is no terminal, so it

@@ -14,16 +14,14 @@ dir="$E2E_WORK/run"
 mkdir -p "$dir"
 e2e_xvfb_start
 
-
 # The window shows the 640 x 480 graphics at twice their size.
 # wait_pixel X Y RRGGBB WHAT: the screen pixel (X, Y) shows the colour.
+pixel_is() {
+  [ "$(e2e_window_pixel $(($1 * 2)) $(($2 * 2)))" = "$3" ]
+}
 wait_pixel() {
-  local i
-  for i in $(seq 1 250); do
-    [ "$(e2e_window_pixel $(($1 * 2)) $(($2 * 2)))" = "$3" ] && return 0
-    sleep 0.02
-  done
-  e2e_window_fail "$4: pixel ($1, $2) is $(e2e_window_pixel $(($1 * 2)) $(($2 * 2))), not $3"
+  e2e_wait_until 20 0.02 pixel_is "$1" "$2" "$3" ||
+    e2e_window_fail "$4: pixel ($1, $2) is $(e2e_window_pixel $(($1 * 2)) $(($2 * 2))), not $3"
 }
 felt=00aa00
 yellow=ffff55
