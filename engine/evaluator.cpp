@@ -333,17 +333,21 @@ constexpr int VerdictKey(RankCounts counts, bool oneSuit) {
   return (twoOrMore != 0 ? sets : ranksOnly) + (oneSuit ? kFlushKeys : 0);
 }
 
-// What an evaluation of five cards leaves: the detector fields, score and
-// names; secondRank only where the category sets it. The flush suit of a
-// flush is the hand's own and is put in afterwards.
-struct alignas(16) Verdict {
+// What an evaluation of five cards leaves: the detector fields and score;
+// secondRank only where the category sets it. The flush suit of a flush is
+// the hand's own and is put in afterwards. The names follow from the score's
+// category and key, kept here as bytes so the evaluation need not divide:
+// 24 bytes a verdict where the names themselves took 48 (the table is part
+// of the program's resident size).
+struct Verdict {
   EvalResults results;
   bool setsSecondRank;
   HandScore score;
   int16_t secondRank;
-  ShortName categoryName;
-  ShortName detailName;
+  uint8_t category;
+  uint8_t key;
 };
+static_assert(sizeof(Verdict) == 24);
 
 // One hand of every key through the detectors: every five-card rank
 // multiset is visited, and five distinct ranks also in one suit. That hands
@@ -372,8 +376,8 @@ constexpr std::array<Verdict, kVerdictKeys> BuildVerdicts() {
     v.setsSecondRank = eval.secondRank != -1;
     v.secondRank = v.setsSecondRank ? eval.secondRank : 0;
     v.score = eval.score;
-    v.categoryName = eval.categoryName;
-    v.detailName = eval.detailName;
+    v.category = static_cast<uint8_t>(eval.score / 100);
+    v.key = static_cast<uint8_t>(eval.score % 100);
     verdicts[key] = v;
     filled[key] = true;
   };
@@ -465,8 +469,8 @@ inline bool EvaluateFiveCards() {
   if (oneSuit) evalResults.flushSuit = static_cast<uint8_t>(word[0] >> 8);
   playerEval.score = v.score;
   playerEval.secondRank = v.setsSecondRank ? v.secondRank : playerEval.secondRank;
-  playerEval.categoryName = v.categoryName;
-  playerEval.detailName = v.detailName;
+  playerEval.categoryName = kCategoryNames[v.category];
+  playerEval.detailName = kDetailNames[v.category][v.key];
   return true;
 }
 

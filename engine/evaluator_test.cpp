@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/detail_names.h"
 #include "engine/naming.h"
 #include "engine/reference_evaluator.h"
 #include "engine/test_support.h"
@@ -180,11 +181,13 @@ TEST_F(EvaluatorTest, EveryFiveCardHandGetsItsPokerName) {
               return;
             }
             if (playerEval.score != score || (verdict.second >= 0 && playerEval.secondRank != verdict.second) ||
-                playerEval.categoryName != kCategoryNames[verdict.category] || winner != (score >= 210 ? 1 : 0) ||
-                bestScore != std::max(score, 210)) {
+                playerEval.categoryName != kCategoryNames[verdict.category] ||
+                playerEval.detailName != BuildDetailName(verdict.category, verdict.key) ||
+                winner != (score >= 210 ? 1 : 0) || bestScore != std::max(score, 210)) {
               ADD_FAILURE() << "hand " << hands << ": score " << playerEval.score << " expected " << score
                             << ", secondRank " << playerEval.secondRank << " expected " << verdict.second
-                            << ", category " << playerEval.categoryName << ", winner " << int(winner);
+                            << ", category " << playerEval.categoryName << ", detail '" << playerEval.detailName
+                            << "', winner " << int(winner);
               return;
             }
             if (verdict.category != 3 && verdict.category != 1 && playerEval.secondRank != -1) {
