@@ -4,6 +4,8 @@
 // a long option forces one, and without one each front-end that may be tried
 // by default is opened in turn until one opens: the window when a display
 // can be opened, else the terminal the program was started in.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,6 +50,12 @@ FrontEndPointer OpenFrontEnd(const FrontEndChoice* forced, std::string& failure)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The only other threads are the sound library's: the speaker's callback
+  // and its scan for devices, which reads ALSA's configuration (about 200 kB
+  // of small blocks) when it gets there before the speaker opens. In an arena
+  // of its own that came on top of the main heap, so the game's resident size
+  // varied by that much from run to run. They allocate rarely: one arena.
+  mallopt(M_ARENA_MAX, 1);
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
       PrintUsage();
