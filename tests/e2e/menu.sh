@@ -67,13 +67,11 @@ row_is 19 "                   ╚═══════════════�
 row_is 21 "                      Quit for the Night"
 bar_on 14
 
+bar_shown() { e2e_capture_escapes | sed -n "${1}p" | grep -q $'\e\\[47m'; }
 step() {  # step KEY... EXPECTED_ROW: keys, then wait for the bar to settle there
-  local want=${*: -1} keys=("${@:1:$#-1}") i
+  local want=${*: -1} keys=("${@:1:$#-1}")
   e2e_keys "${keys[@]}"
-  for i in $(seq 1 40); do
-    e2e_capture_escapes | sed -n "${want}p" | grep -q $'\e\\[47m' && break
-    sleep 0.05
-  done
+  e2e_wait_until 4 0.05 bar_shown "$want"
   bar_on "$want"
 }
 step Down 16
@@ -131,10 +129,7 @@ rm -f "$dir/TALMOREX.PKR"
 start_at_menu
 pid=$(e2e_program_pid)
 e2e_tmux kill-server
-for i in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
+e2e_wait_until 5 0.05 eval '! kill -0 "$pid" 2>/dev/null'
 if kill -0 "$pid" 2>/dev/null; then
   kill -9 "$pid"
   e2e_fail "the program outlived its terminal"

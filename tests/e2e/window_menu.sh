@@ -32,10 +32,7 @@ e2e_window_wait_shown || e2e_window_fail "no window"
 shown_ms=$(($(date +%s%3N) - E2E_WINDOW_START_MS))
 # The first frame is the title screen on the green felt (the window is
 # 1280 x 960, the text screen at 2x from y = 80: this is row 13, column 1).
-for i in $(seq 1 200); do
-  [ "$(e2e_window_pixel 10 470)" = 00aa00 ] && break
-  sleep 0.02
-done
+e2e_wait_until 15 0.02 eval '[ "$(e2e_window_pixel 10 470)" = 00aa00 ]'
 [ "$(e2e_window_pixel 10 470)" = 00aa00 ] || e2e_window_fail "the title screen never showed"
 frame_ms=$(($(date +%s%3N) - E2E_WINDOW_START_MS))
 echo "window: shown after ${shown_ms} ms, first frame seen after ${frame_ms} ms"
@@ -60,13 +57,11 @@ row_is 21 "                      Quit for the Night"
 
 # bar_on ROW: the item's first letter (column 23) is black on light grey
 # there, black on green on the other items, light grey on black for Quit.
+bar_shown() { [ "$(e2e_window_capture --attr | sed -n "${1}p" | cut -d ' ' -f 23)" = 70 ]; }
 bar_on() {
-  local attrs row want got i
-  for i in $(seq 1 40); do
-    attrs=$(e2e_window_capture --attr)
-    [ "$(sed -n "${1}p" <<<"$attrs" | cut -d ' ' -f 23)" = 70 ] && break
-    sleep 0.05
-  done
+  local attrs row want got
+  e2e_wait_until 6 0.05 bar_shown "$1"
+  attrs=$(e2e_window_capture --attr)
   for row in 10 12 14 16 18 21; do
     want=20
     [ "$row" = 21 ] && want=07
@@ -90,10 +85,7 @@ bar_on 14
 # ---- A picture for the player ------------------------------------------------
 
 e2e_window_keys ctrl+F12
-for i in $(seq 1 100); do
-  [ -s "$dir/talmorex-1.png" ] && break
-  sleep 0.05
-done
+e2e_wait_until 5 0.05 test -s "$dir/talmorex-1.png"
 [ -s "$dir/talmorex-1.png" ] || e2e_window_fail "Ctrl+F12 wrote no picture"
 sleep 0.2  # written whole before it is read
 [ "$(identify -format '%w x %h' "$dir/talmorex-1.png")" = "640 x 400" ] ||
