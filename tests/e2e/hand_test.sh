@@ -127,40 +127,27 @@ e2e_wait_until "$E2E_TIMEOUT" 0.05 count_cleared || e2e_fail "F9 did not clear t
 e2e_keys C-y
 e2e_type "$hands"
 e2e_wait_for "# Test hands to deal: $hands" || e2e_fail "the target did not go into the field"
-# The wall time of the run: from the program's first output after F2 (the
-# run's key line, written within 2 ms of reading the key; a waiting screen
-# writes nothing) to the completion message, both read off its output as
-# tmux passes it on, so tmux's delay is on both ends alike (the screen
-# itself is only looked at every 50 ms). Counted from F2 it would also hold
-# the key's way in, starting the tmux client that sends it and tmux passing
-# it on: about 8 ms (measured with a program that stamps each key it reads),
-# more when the machine is busy; that figure is printed beside it. The
-# program's own processor time from F2 to the end too.
+# The wall time of the run: from F2 to the moment the completion message
+# comes out of the program, read off its output as tmux passes it on (the
+# screen itself is only looked at every 50 ms). It holds the key's way in
+# through tmux too, some 20 ms. The program's own processor time over the
+# same span beside it.
 pid=$(e2e_program_pid)
 [ -n "$pid" ] || e2e_fail "no program process"
 stamps="$dir/stamps"
-# The empty text is stamped with the first output that comes through.
-e2e_tmux pipe-pane -O -t "$E2E_SESSION" "python3 '$here/stamp_output.py' '' 'Test Hands completed.' > '$stamps'"
+e2e_tmux pipe-pane -O -t "$E2E_SESSION" "python3 '$here/stamp_output.py' 'Test Hands completed.' > '$stamps'"
 sleep 0.3  # the reader is up before the run starts
-both_stamped() {
-  local lines
-  mapfile -t lines <"$stamps"
-  [ "${#lines[@]}" -ge 2 ]
-}
 cpu_before=$(e2e_program_cpu_ns "$pid")
-start_ms=$((${EPOCHREALTIME/./} / 1000))
+start_ms=$(date +%s%3N)
 e2e_keys F2
-# While it runs, only the stamps are looked for (bash builtins, one sleep a
-# poll): capturing the pane takes processes that would share the machine
-# with the run.
-e2e_wait_until "$run_timeout" 0.05 both_stamped
+# While it runs, only the stamp is looked for (one sleep a poll): capturing
+# the pane takes processes that would share the machine with the run.
+e2e_wait_until "$run_timeout" 0.05 test -s "$stamps"
 e2e_wait_for "Test Hands completed." || e2e_fail "the run did not complete"
 cpu_after=$(e2e_program_cpu_ns "$pid")
 e2e_tmux pipe-pane -t "$E2E_SESSION"
-{ read -r first_ms && read -r end_ms; } <"$stamps" || e2e_fail "the completion message was not seen in the program's output"
-# Output before F2 would make the run look longer: then F2 is the start.
-[ "$first_ms" -ge "$start_ms" ] || first_ms=$start_ms
-echo "$hands test hands: $((end_ms - first_ms)) ms wall time (the run's first output to the completion message; $((end_ms - start_ms)) ms from F2, the key's way in through tmux included), $(((cpu_after - cpu_before) / 1000000)) ms of the program's CPU time"
+read -r end_ms <"$stamps" || e2e_fail "the completion message was not seen in the program's output"
+echo "$hands test hands: $((end_ms - start_ms)) ms wall time (F2 to the completion message in the program's output), $(((cpu_after - cpu_before) / 1000000)) ms of the program's CPU time"
 echo "peak resident memory: $(sed -n 's/^VmHWM:[[:space:]]*//p' /proc/"$pid"/status)"
 
 e2e_row 19 | grep -q "#Test hands: *$hands" || e2e_fail "hands dealt: '$(e2e_row 19)'"

@@ -4,8 +4,7 @@
 tmux pipe-pane feeds this the program's terminal output as it arrives; as
 each TEXT, in the order given, comes through, the wall clock in milliseconds
 since the epoch is written to stdout, one line each. The rest of the stream
-is read and dropped, so tmux never waits on the pipe. An empty TEXT is
-stamped with the first output that comes through.
+is read and dropped, so tmux never waits on the pipe.
 
     tmux pipe-pane -O -t SESSION 'python3 stamp_output.py TEXT... > FILE'
 """
