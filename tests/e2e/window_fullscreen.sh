@@ -33,17 +33,43 @@ wait_geometry() {
     e2e_window_fail "$2: the window lies at $(e2e_window_geometry), not $1"
 }
 
-# screen_is FILE WHAT: the window shows the text screen of FILE (rows and
-# attributes, read back as window_screen.py does: the picture must be a
-# whole multiple of 640 x 400, centred, black around it). Waits for the
-# next frame after a change of size.
-shows_screen_of() {
-  { e2e_window_capture && e2e_window_capture --attr; } >"$E2E_WORK/now.txt" 2>&1 &&
-    cmp -s "$1" "$E2E_WORK/now.txt"
+# capture_to FILE: the rows and attributes of one picture of the window,
+# read back as window_screen.py does (the picture must be a whole multiple
+# of 640 x 400, centred, black around it). One picture for both, so both
+# are of the same moment: the title screen's "Notice:" blinks.
+capture_to() {
+  e2e_window_shot "$E2E_WORK/shot.png" &&
+    { python3 "$E2E_HERE/window_screen.py" "$E2E_WORK/shot.png" &&
+      python3 "$E2E_HERE/window_screen.py" "$E2E_WORK/shot.png" --attr; } >"$1" 2>&1
+}
+
+# The title screen has two looks, "Notice:" shown and blinked off; the
+# window may be caught in either. title_looks_taken keeps one of each. A
+# reading takes about as long as a blink, so the pause after one varies
+# (0.1 to 0.5 s): at a steady pace every reading could catch the same look.
+title_looks_taken() {
+  capture_to "$E2E_WORK/look.txt" || return 1
+  if ! grep -q "Press a key to continue." "$E2E_WORK/look.txt"; then
+    :
+  elif grep -q "Notice:" "$E2E_WORK/look.txt"; then
+    cp "$E2E_WORK/look.txt" "$E2E_WORK/title-on.txt"
+  else
+    cp "$E2E_WORK/look.txt" "$E2E_WORK/title-off.txt"
+  fi
+  [ -s "$E2E_WORK/title-on.txt" ] && [ -s "$E2E_WORK/title-off.txt" ] && return 0
+  sleep "0.$((RANDOM % 5 + 1))"
+  return 1
+}
+
+# screen_is WHAT: the window shows the title screen, in either look. Waits
+# for the next frame after a change of size.
+shows_title() {
+  capture_to "$E2E_WORK/now.txt" &&
+    { cmp -s "$E2E_WORK/title-on.txt" "$E2E_WORK/now.txt" || cmp -s "$E2E_WORK/title-off.txt" "$E2E_WORK/now.txt"; }
 }
 screen_is() {
-  e2e_wait_until "$E2E_TIMEOUT" 0.1 shows_screen_of "$1" ||
-    e2e_window_fail "$2: the window shows $(diff "$1" "$E2E_WORK/now.txt")"
+  e2e_wait_until "$E2E_TIMEOUT" 0.1 shows_title ||
+    e2e_window_fail "$1: the window shows $(diff "$E2E_WORK/title-on.txt" "$E2E_WORK/now.txt")"
 }
 
 # scale_is N WHAT: the 640 x 400 text screen is drawn N times its size,
@@ -68,10 +94,8 @@ e2e_window_wait_for "Press a key to continue." || e2e_window_fail "no title scre
 read -r x y w h <<<"$(e2e_window_geometry)"
 [ "$w $h" = "1280 960" ] || e2e_window_fail "the window opened at $w x $h, not 1280 x 960"
 windowed="$x $y $w $h"
-sleep 0.3  # the title screen is drawn whole
-{ e2e_window_capture && e2e_window_capture --attr; } >"$E2E_WORK/title.txt" ||
-  e2e_window_fail "the title screen cannot be read"
-grep -q "Press a key to continue." "$E2E_WORK/title.txt" || e2e_window_fail "no title screen to compare"
+e2e_wait_until "$E2E_TIMEOUT" 0 title_looks_taken ||
+  e2e_window_fail "the title screen was not seen with \"Notice:\" both shown and blinked off"
 
 # ---- F11 and Alt+Enter ----------------------------------------------------------
 
@@ -81,12 +105,12 @@ for key in F11 alt+Return; do
   e2e_window_is_full_screen || e2e_window_fail "$key: the window manager has no full-screen state"
   # 1280 x 1024 holds the text screen twice (1280 x 800), 112 lines above
   # and below.
-  screen_is "$E2E_WORK/title.txt" "$key in full screen"
+  screen_is "$key in full screen"
   scale_is 2 "$key in full screen"
   e2e_window_keys "$key"
   wait_geometry "$windowed" "$key back from full screen"
   e2e_window_is_full_screen && e2e_window_fail "$key: still in the full-screen state"
-  screen_is "$E2E_WORK/title.txt" "$key back from full screen"
+  screen_is "$key back from full screen"
   scale_is 2 "$key back from full screen"
 done
 
@@ -99,7 +123,7 @@ for size in "1000 700 1" "1279 990 1" "1280 900 2"; do
   DISPLAY=$E2E_DISPLAY xdotool windowsize "$E2E_WINDOW" "$w" "$h"
   e2e_wait_until "$E2E_TIMEOUT" 0.05 size_is "$w" "$h" ||
     e2e_window_fail "the window is $(e2e_window_geometry | awk '{ print $3 " x " $4 }'), not $w x $h"
-  screen_is "$E2E_WORK/title.txt" "at $w x $h"
+  screen_is "at $w x $h"
   scale_is "$scale" "at $w x $h"
 done
 
