@@ -1,5 +1,5 @@
 # Installs the Debian 12 packages the build needs, quietly, when any is missing.
-# Sourced by scripts/play and scripts/test; $1 = "play" or "test".
+# Sourced by scripts/play, scripts/test and scripts/bench; $1 = "play" or "test".
 talmorex_install_deps() {
   local packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev
     libhersheyfont-dev hershey-fonts-data console-data libpng-dev zlib1g-dev libcups2-dev)
@@ -28,4 +28,14 @@ talmorex_install_deps() {
   fi
   $sudo apt-get update -qq >/dev/null &&
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# talmorex_build_game TARGET...: the release build the players get, in
+# build/: what ./scripts/play runs is what ./scripts/test and ./scripts/bench
+# try.
+talmorex_build_game() {
+  local top
+  top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALMOREX_TESTS=OFF >/dev/null
+  cmake --build "$top/build" --target "$@"
 }

@@ -47,15 +47,14 @@ capture_to() {
 # window may be caught in either. title_looks_taken keeps one of each. A
 # reading takes about as long as a blink, so the pause after one varies
 # (0.1 to 0.5 s): at a steady pace every reading could catch the same look.
+# On a busy machine a reading takes two seconds, and five in a row catch the
+# same look one time in sixteen: it is given four times the usual time, and
+# ends as soon as it has both.
 title_looks_taken() {
+  local look=off
   capture_to "$E2E_WORK/look.txt" || return 1
-  if ! grep -q "Press a key to continue." "$E2E_WORK/look.txt"; then
-    :
-  elif grep -q "Notice:" "$E2E_WORK/look.txt"; then
-    cp "$E2E_WORK/look.txt" "$E2E_WORK/title-on.txt"
-  else
-    cp "$E2E_WORK/look.txt" "$E2E_WORK/title-off.txt"
-  fi
+  grep -q "Notice:" "$E2E_WORK/look.txt" && look=on
+  grep -q "Press a key to continue." "$E2E_WORK/look.txt" && cp "$E2E_WORK/look.txt" "$E2E_WORK/title-$look.txt"
   [ -s "$E2E_WORK/title-on.txt" ] && [ -s "$E2E_WORK/title-off.txt" ] && return 0
   sleep "0.$((RANDOM % 5 + 1))"
   return 1
@@ -94,7 +93,7 @@ e2e_window_wait_for "Press a key to continue." || e2e_window_fail "no title scre
 read -r x y w h <<<"$(e2e_window_geometry)"
 [ "$w $h" = "1280 960" ] || e2e_window_fail "the window opened at $w x $h, not 1280 x 960"
 windowed="$x $y $w $h"
-e2e_wait_until "$E2E_TIMEOUT" 0 title_looks_taken ||
+e2e_wait_until "$((E2E_TIMEOUT * 4))" 0 title_looks_taken ||
   e2e_window_fail "the title screen was not seen with \"Notice:\" both shown and blinked off"
 
 # ---- F11 and Alt+Enter ----------------------------------------------------------
