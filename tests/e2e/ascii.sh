@@ -31,7 +31,7 @@ grep -q $'\x0elqqqq*k' <<<"$box" || e2e_fail "the menu's box is not in line draw
 e2e_keys g
 e2e_wait_for "It's your bet" || e2e_fail "no table"
 e2e_keys Enter
-e2e_wait_until 8 0.05 eval '[ "$(cards_with_suit_letters)" = 5 ]'
+e2e_wait_until "$E2E_TIMEOUT" 0.05 eval '[ "$(cards_with_suit_letters)" = 5 ]'
 [ "$(cards_with_suit_letters)" = 5 ] || e2e_fail "the dealt cards do not show their suits as letters"
 e2e_tmux pipe-pane -t "$E2E_SESSION"
 high=$(LC_ALL=C tr -d '\000-\177' <"$out" | wc -c)

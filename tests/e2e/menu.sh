@@ -71,7 +71,7 @@ bar_shown() { e2e_capture_escapes | sed -n "${1}p" | grep -q $'\e\\[47m'; }
 step() {  # step KEY... EXPECTED_ROW: keys, then wait for the bar to settle there
   local want=${*: -1} keys=("${@:1:$#-1}")
   e2e_keys "${keys[@]}"
-  e2e_wait_until 4 0.05 bar_shown "$want"
+  e2e_wait_until "$E2E_TIMEOUT" 0.05 bar_shown "$want"
   bar_on "$want"
 }
 step Down 16
@@ -129,7 +129,7 @@ rm -f "$dir/TALMOREX.PKR"
 start_at_menu
 pid=$(e2e_program_pid)
 e2e_tmux kill-server
-e2e_wait_until 5 0.05 eval '! kill -0 "$pid" 2>/dev/null'
+e2e_wait_until "$E2E_TIMEOUT" 0.05 eval '! kill -0 "$pid" 2>/dev/null'
 if kill -0 "$pid" 2>/dev/null; then
   kill -9 "$pid"
   e2e_fail "the program outlived its terminal"

@@ -60,7 +60,7 @@ row_is 21 "                      Quit for the Night"
 bar_shown() { [ "$(e2e_window_capture --attr | sed -n "${1}p" | cut -d ' ' -f 23)" = 70 ]; }
 bar_on() {
   local attrs row want got
-  e2e_wait_until 6 0.05 bar_shown "$1"
+  e2e_wait_until "$E2E_TIMEOUT" 0.05 bar_shown "$1"
   attrs=$(e2e_window_capture --attr)
   for row in 10 12 14 16 18 21; do
     want=20
@@ -85,7 +85,7 @@ bar_on 14
 # ---- A picture for the player ------------------------------------------------
 
 e2e_window_keys ctrl+F12
-e2e_wait_until 5 0.05 test -s "$dir/talmorex-1.png"
+e2e_wait_until "$E2E_TIMEOUT" 0.05 test -s "$dir/talmorex-1.png"
 [ -s "$dir/talmorex-1.png" ] || e2e_window_fail "Ctrl+F12 wrote no picture"
 sleep 0.2  # written whole before it is read
 [ "$(identify -format '%w x %h' "$dir/talmorex-1.png")" = "640 x 400" ] ||
