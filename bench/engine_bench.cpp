@@ -118,7 +118,7 @@ void BM_HandTestHand(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["won"] = benchmark::Counter(static_cast<double>(tallyTotal) / state.iterations());
 }
-BENCHMARK(BM_HandTestHand)->Arg(0)->Arg(3)->Arg(5);
+BENCHMARK(BM_HandTestHand)->Arg(0)->Arg(2)->Arg(3)->Arg(5);
 
 // The reference Monte Carlo on the hand BM_HandTestHand plays, with as many
 // cards drawn.
@@ -134,7 +134,7 @@ void BM_ReferenceMonteCarloHand(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["won"] = benchmark::Counter(static_cast<double>(mc.wins) / state.iterations());
 }
-BENCHMARK(BM_ReferenceMonteCarloHand)->Arg(0)->Arg(3)->Arg(5);
+BENCHMARK(BM_ReferenceMonteCarloHand)->Arg(0)->Arg(2)->Arg(3)->Arg(5);
 
 // The parts of a test hand, to see what limits it.
 void BM_TwoShufflePasses47(benchmark::State& state) {
@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv,
                               {{"BM_EvaluateHand", "BM_ReferencePerfectHash"},
                                {"BM_HandTestHand/0", "BM_ReferenceMonteCarloHand/0"},
+                               {"BM_HandTestHand/2", "BM_ReferenceMonteCarloHand/2"},
                                {"BM_HandTestHand/3", "BM_ReferenceMonteCarloHand/3"},
                                {"BM_HandTestHand/5", "BM_ReferenceMonteCarloHand/5"}});
 }

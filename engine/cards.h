@@ -75,10 +75,14 @@ uint32_t CurrentSeed();
 
 // Fill the pack in order, count 52, Reseed, one ShufflePass. Once per run.
 void BuildDeck();
-// One swap pass over entries 1..count (count >= 2); next becomes 1.
+// One swap pass over entries 1..count (count >= 2): each entry in turn swaps
+// with one of the others, each as likely; next becomes 1.
 void ShufflePass();
 // That many passes one after the other, as that many ShufflePass calls.
 void ShufflePasses(int passes);
+// The same passes with the draws made one at a time, as on a processor
+// without the vector instructions ShufflePasses uses where it can.
+void ShufflePassesOneAtATime(int passes);
 // Empty the hand, take player 1 into it, reseed and shuffle three times.
 void StartHand();
 // Deal n cards into slots dealtCount+1 .. dealtCount+n, with cues and drawing.
@@ -93,5 +97,7 @@ void TakeNextCard(uint8_t player, uint8_t slot);
 void TakeDrawnCards(uint8_t player);
 // rankText and suitText from the card in slot 1..5 (an empty slot keeps rankText).
 void SetCardLabels(uint8_t player, uint8_t slot);
+// The same from a card that is not in a slot.
+void SetCardLabelsOf(const Card& card);
 
 }  // namespace engine

@@ -29,13 +29,15 @@ struct ReferenceGenerator {
   }
 };
 
-// One swap pass as the game defines it, over a plain copy of the pack.
+// One swap pass as the game defines it, over a plain copy of the pack:
+// entry i swaps with one of the other count - 1 entries, each as likely,
+// one draw an entry (the draw picks among the others in order, passing over i).
 void ReferencePass(std::vector<Card>& cards, int count, ReferenceGenerator& random) {
   for (int i = 1; i <= count; ++i) {
-    int j;
-    do {
-      j = static_cast<int>(random.Below(count)) + 1;
-    } while (j == i);
+    std::vector<int> others;
+    for (int e = 1; e <= count; ++e)
+      if (e != i) others.push_back(e);
+    const int j = others[random.Below(static_cast<uint32_t>(count - 1))];
     std::swap(cards[i - 1], cards[j - 1]);
   }
 }
@@ -147,24 +149,81 @@ TEST_F(CardsTest, ShufflePassIsTheSwapPassOverTheCountedEntries) {
   BuildDeck();
   // One pass, and passes run together: the second goes on from the first's
   // last draw.
-  for (int passes : {1, 2, 3})
-    for (int count : {52, 47, 3, 2}) {
-      for (uint32_t start : {1u, 777u, 0xCAFEF00Du}) {
-        std::vector<Card> expected = DeckCards();
-        ReferenceGenerator random{start};
-        for (int pass = 0; pass < passes; ++pass) ReferencePass(expected, count, random);
-        SetSeed(start);
-        deck.count = static_cast<uint8_t>(count);
-        deck.next = 7;
-        if (passes == 1)
-          ShufflePass();
-        else
-          ShufflePasses(passes);
-        ASSERT_TRUE(SameCards(DeckCards(), expected)) << passes << " passes, count " << count << " seed " << start;
-        EXPECT_EQ(deck.next, 1);
-        EXPECT_EQ(CurrentSeed(), random.seed);
+  // Four passes take the draws in two batches. The draws one at a time are
+  // what a processor without vector instructions runs.
+  for (bool oneAtATime : {false, true})
+    for (int passes : {1, 2, 3, 4})
+      for (int count : {52, 47, 16, 15, 3, 2}) {
+        for (uint32_t start : {1u, 777u, 0xCAFEF00Du}) {
+          std::vector<Card> expected = DeckCards();
+          ReferenceGenerator random{start};
+          for (int pass = 0; pass < passes; ++pass) ReferencePass(expected, count, random);
+          SetSeed(start);
+          deck.count = static_cast<uint8_t>(count);
+          deck.next = 7;
+          if (oneAtATime)
+            ShufflePassesOneAtATime(passes);
+          else if (passes == 1)
+            ShufflePass();
+          else
+            ShufflePasses(passes);
+          ASSERT_TRUE(SameCards(DeckCards(), expected))
+              << passes << " passes, count " << count << " seed " << start << (oneAtATime ? ", one at a time" : "");
+          EXPECT_EQ(deck.next, 1);
+          EXPECT_EQ(CurrentSeed(), random.seed);
+        }
       }
+}
+
+// A pass is the swap pass whichever way its draw is made: drawing among all
+// the entries and drawing again on the entry itself gives each of the others
+// the same chance as drawing among the others. Over four entries, the
+// permutations one pass gives must come as often as the 3^4 equally likely
+// choices of a partner make them.
+TEST_F(CardsTest, APassGivesEachPermutationAsOftenAsTheSwapPass) {
+  constexpr int kCount = 4;
+  const auto permutationIndex = [](const int (&order)[kCount]) {
+    int index = 0;
+    for (int k = 0; k < kCount; ++k) index = index * kCount + order[k];
+    return index;
+  };
+  constexpr int kIndexes = kCount * kCount * kCount * kCount;
+  std::vector<double> expected(kIndexes, 0);
+  for (int choices = 0; choices < 81; ++choices) {
+    int order[kCount] = {0, 1, 2, 3};
+    for (int i = 0, rest = choices; i < kCount; ++i, rest /= 3) {
+      int j = rest % 3;  // the j-th of the other entries
+      if (j >= i) ++j;
+      std::swap(order[i], order[j]);
     }
+    expected[permutationIndex(order)] += 1.0 / 81;
+  }
+  constexpr int kPasses = 81 * 2000;
+  std::vector<int> seen(kIndexes, 0);
+  SetSeed(4242);
+  for (int pass = 0; pass < kPasses; ++pass) {
+    for (int k = 0; k < kCount; ++k) deck.cards[k] = Card{static_cast<uint8_t>(k + 1), 3, 0};
+    deck.count = kCount;
+    ShufflePass();
+    int order[kCount];
+    for (int k = 0; k < kCount; ++k) order[k] = deck.cards[k].rank - 1;
+    ++seen[permutationIndex(order)];
+  }
+  double chiSquare = 0;
+  int outcomes = 0;
+  for (int index = 0; index < kIndexes; ++index) {
+    if (expected[index] == 0) {
+      ASSERT_EQ(seen[index], 0) << "a permutation the swap pass never gives: " << index;
+      continue;
+    }
+    const double want = expected[index] * kPasses;
+    chiSquare += (seen[index] - want) * (seen[index] - want) / want;
+    ++outcomes;
+  }
+  ASSERT_GT(outcomes, 1);
+  // outcomes - 1 degrees of freedom; allow ten standard deviations.
+  const double freedom = outcomes - 1;
+  EXPECT_LT(chiSquare, freedom + 10 * std::sqrt(2 * freedom)) << "chi-square " << chiSquare;
 }
 
 TEST_F(CardsTest, ShufflePassOverFewerThanTwoEntriesLeavesThePackAlone) {

@@ -423,11 +423,11 @@ inline uint32_t CardWord(const Card& card) {
 // suit; false for anything but five proper cards (an empty slot, a value out
 // of range, five of a rank, a one-suit hand with a rank twice), which only
 // the step-by-step path handles.
-inline bool ReadFiveCards(uint32_t (&word)[5], RankCounts& counts, bool& oneSuit) {
+inline bool ReadFiveCards(const Card (&slots)[5], uint32_t (&word)[5], RankCounts& counts, bool& oneSuit) {
   uint32_t ranksOred = 0, suitsOff = 0, suitsDiffer = 0;
   counts = 0;
   for (int k = 0; k < 5; ++k) {
-    word[k] = CardWord(hand.slots[k]);
+    word[k] = CardWord(slots[k]);
     const uint32_t rank = word[k] & 0xFF;
     const uint32_t suit = (word[k] >> 8) & 0xFF;
     ranksOred |= rank;
@@ -448,7 +448,7 @@ inline bool EvaluateFiveCards() {
   uint32_t word[5];
   RankCounts counts;
   bool oneSuit;
-  if (!ReadFiveCards(word, counts, oneSuit)) return false;
+  if (!ReadFiveCards(hand.slots, word, counts, oneSuit)) return false;
 
   // A counting sort: a card goes after every card of a higher rank and every
   // card of its own rank from an earlier slot, as the bubble sort leaves them.
@@ -487,7 +487,7 @@ inline bool ScoreFiveCards() {
   uint32_t word[5];
   RankCounts counts;
   bool oneSuit;
-  if (!ReadFiveCards(word, counts, oneSuit)) return false;
+  if (!ReadFiveCards(hand.slots, word, counts, oneSuit)) return false;
   playerEval.score = kVerdictScores[VerdictKey(counts, oneSuit)];
   return true;
 }
@@ -581,5 +581,14 @@ void FindPairs(uint8_t from, uint8_t to) { PairsIn(evalResults, playerEval.secon
 void ClassifyHand(uint8_t) { Classify(evalResults, playerEval, Positions()); }
 
 void ChooseWinner() { DecideWinner(); }
+
+bool ScoreOfFive(const Card (&cards)[5], HandScore& score) {
+  uint32_t word[5];
+  RankCounts counts;
+  bool oneSuit;
+  if (!ReadFiveCards(cards, word, counts, oneSuit)) return false;
+  score = kVerdictScores[VerdictKey(counts, oneSuit)];
+  return true;
+}
 
 }  // namespace engine

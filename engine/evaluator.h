@@ -134,5 +134,9 @@ void FindPairs(uint8_t from, uint8_t to);
 void ClassifyHand(uint8_t player);
 // winner and bestScore from player 1's score.
 void ChooseWinner();
+// The score EvaluateHandScore gives five proper cards in slots 1..5 (ranks
+// 1..13, suits 3..6, no card twice in a one-suit hand, no five of a rank);
+// false for anything else, which only the whole evaluation can score.
+bool ScoreOfFive(const Card (&cards)[5], HandScore& score);
 
 }  // namespace engine

@@ -51,12 +51,90 @@ void ResetTallies() {
 
 void ResetStatistics() { ResetTallies(); }
 
+namespace {
+
+// A card's place among the 52: (rank - 1) * 4 + suit - 3, or -1.
+int CardCode(const Card& card) {
+  if (card.rank < 1 || card.rank > 13 || card.suit < 3 || card.suit > 6) return -1;
+  return (card.rank - 1) * 4 + card.suit - 3;
+}
+
+// Every score a test draw of at most two cards can give one held hand, by
+// the codes of the cards drawn: the hand test plays a million hands a run
+// from the same held cards, and looking a score up costs a fraction of
+// scoring five cards. Worked out once per held hand (2,704 scores), with
+// the evaluation itself, so a listed score is the evaluation's.
+struct DrawScores {
+  static constexpr int kMaxDrawn = 2;
+  static constexpr int16_t kUnlisted = -1;  // not five proper cards: evaluate
+  bool ready = false;
+  Card slots[5] = {};                       // the saved hand they are for
+  int drawn = 0;                            // cards drawn, or -1 when too many to list
+  uint8_t drawnSlots[kMaxDrawn] = {};
+  int16_t scores[52 * 52] = {};
+
+  void ListFor(const Card (&saved)[5]) {
+    std::memcpy(slots, saved, sizeof slots);
+    ready = true;
+    drawn = 0;
+    for (uint8_t slot = 0; slot < 5; ++slot)
+      if (saved[slot].held == 0) {
+        if (drawn == kMaxDrawn) {
+          drawn = -1;
+          return;
+        }
+        drawnSlots[drawn++] = slot;
+      }
+    const int first = drawn >= 1 ? 52 : 1, second = drawn == 2 ? 52 : 1;
+    for (int a = 0; a < first; ++a)
+      for (int b = 0; b < second; ++b) {
+        Card cards[5];
+        std::memcpy(cards, saved, sizeof cards);
+        const int codes[kMaxDrawn] = {a, b};
+        for (int k = 0; k < drawn; ++k)
+          cards[drawnSlots[k]] = Card{static_cast<uint8_t>(codes[k] / 4 + 1), static_cast<uint8_t>(codes[k] % 4 + 3), 1};
+        HandScore score;
+        scores[a * second + b] = ScoreOfFive(cards, score) ? score : kUnlisted;
+      }
+  }
+
+  // The listed score of the draw from the pack's next entries, or kUnlisted.
+  int16_t Lookup(const Card (&saved)[5], const Card*& last) {
+    if (!ready || std::memcmp(slots, saved, sizeof slots) != 0) ListFor(saved);
+    if (drawn < 0) return kUnlisted;
+    const Card* entry = &deck.cards[deck.next - 1];
+    int index = 0;
+    for (int k = 0; k < drawn; ++k) {
+      const int code = CardCode(entry[k]);
+      if (code < 0) return kUnlisted;
+      index = index * 52 + code;
+    }
+    last = drawn > 0 ? &entry[drawn - 1] : nullptr;
+    return scores[index];
+  }
+};
+
+DrawScores drawScores;
+
+}  // namespace
+
 // Nothing reads the names or the detector fields of a test hand: the next
 // hand overwrites them, and closing the test evaluates the restored hand
 // afresh. The score, the winner and the payoff are all a test hand needs.
+// With five cards dealt and at most two to draw, the score is looked up and
+// the cards never go into the slots, which are put back as saved anyway; the
+// labels are still those of the last card taken.
 int PlayTestDraw(const Card (&savedSlots)[5]) {
-  TakeDrawnCards(1);
-  EvaluateHandScore();
+  const Card* last = nullptr;
+  const int16_t listed = hand.dealtCount == 5 ? drawScores.Lookup(savedSlots, last) : DrawScores::kUnlisted;
+  if (listed != DrawScores::kUnlisted) {
+    if (last != nullptr) SetCardLabelsOf(*last);
+    playerEval.score = listed;
+    ChooseWinner();
+  } else {
+    TakeDrawnCards(1);
+    EvaluateHandScore();
+  }
   int category = 0;
   if (winner == 1) {
     ComputePayoff();

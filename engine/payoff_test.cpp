@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/evaluator.h"
 #include "engine/test_support.h"
 
@@ -124,6 +129,78 @@ TEST_F(PayoffTest, TalliesCountByCategoryOfTheBestScore) {
   ResetStatistics();
   EXPECT_EQ(tallyTotal, 0);
   for (int32_t counter : tallyByCategory) EXPECT_EQ(counter, 0);
+}
+
+// A test hand with few cards to draw takes its score from a list worked out
+// once per held hand; it must score, pay and label exactly as taking the
+// cards and evaluating them does: every pair of cards that can come, for
+// held hands of each kind, plus a pack with a card twice (not five proper
+// cards: evaluated the whole way).
+TEST_F(PayoffTest, TestDrawScoresPaysAndLabelsAsTakingTheCardsWould) {
+  struct Case {
+    const char* hand;
+    int drawn;  // from the right
+  };
+  const Case cases[] = {
+      {"AS KS QS JS 10S", 0}, {"AS KS QS JS 3D", 1}, {"JH JD 4C 8S 2S", 2}, {"10H JH QH 4C 9D", 2},
+      {"5C 5D 5H 5S 2C", 2},  {"2H 3H 4H 9C 9D", 2}, {"AC 2C 3D 9H 8S", 2}, {"QS QH 7D 7C 2C", 3},
+  };
+  coinsPlayed = 5;
+  for (const Case& c : cases) {
+    SetHand(c.hand);
+    for (int slot = 5 - c.drawn; slot < 5; ++slot) hand.slots[slot].held = 0;
+    Card saved[5];
+    std::memcpy(saved, hand.slots, sizeof saved);
+    std::vector<Card> free;
+    for (int code = 0; code < 52; ++code) {
+      const Card card{static_cast<uint8_t>(code / 4 + 1), static_cast<uint8_t>(code % 4 + 3), 0};
+      bool inHand = false;
+      for (const Card& s : saved) inHand = inHand || (s.rank == card.rank && s.suit == card.suit);
+      if (!inHand) free.push_back(card);
+    }
+    // A card of the hand again as the first replacement: never in a real pack.
+    std::vector<std::pair<Card, Card>> draws = {{Card{saved[0].rank, saved[0].suit, 0}, free[0]}};
+    for (const Card& a : free)
+      for (const Card& b : free)
+        if (a.rank != b.rank || a.suit != b.suit) draws.push_back({a, b});
+    for (const auto& [first, second] : draws) {
+      const auto layPack = [&] {
+        for (int e = 0; e < 47; ++e) deck.cards[e] = free[e];
+        deck.cards[0] = first;
+        deck.cards[1] = second;
+        deck.cards[2] = free[5];
+        deck.count = 47;
+        deck.next = 1;
+        std::memcpy(hand.slots, saved, sizeof saved);
+        rankText = "?";
+        suitText = "?";
+      };
+      layPack();
+      TakeDrawnCards(1);
+      EvaluateHandScore();
+      const int16_t score = playerEval.score;
+      const uint8_t won = winner;
+      handWin = 0;
+      if (won == 1) ComputePayoff();
+      const Money paid = handWin;
+      const std::string rank = rankText, suit = suitText;
+
+      layPack();
+      handWin = 0;
+      const int category = PlayTestDraw(saved);
+      const std::string what = std::string(c.hand) + " drawing " + std::to_string(first.rank) + "/" +
+                               std::to_string(first.suit) + " " + std::to_string(second.rank) + "/" +
+                               std::to_string(second.suit);
+      ASSERT_EQ(playerEval.score, score) << what;
+      ASSERT_EQ(winner, won) << what;
+      ASSERT_EQ(category, won == 1 ? score / 100 : 0) << what;
+      ASSERT_EQ(handWin, paid) << what;
+      ASSERT_EQ(rankText, rank) << what;
+      ASSERT_EQ(suitText, suit) << what;
+      ASSERT_EQ(std::memcmp(hand.slots, saved, sizeof saved), 0) << what;
+      ASSERT_EQ(deck.next, 1) << what;
+    }
+  }
 }
 
 }  // namespace
