@@ -3,6 +3,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -247,12 +248,19 @@ __attribute__((target("avx2"))) void VectorPasses(Card* cards, uint32_t count, i
 
 #undef TALMOREX_AVX2
 
-// Read while the program's statics are set up, possibly before the
-// processor's features have been looked up for anyone else.
-const bool kVectorDraws = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+// AVX2 in the processor, and its registers saved by the system. Asked of
+// the processor directly: the compiler's own feature lookup would bring in
+// some 4.5 kB of code for this one question.
+bool HasAvx2() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  unsigned savedLow, savedHigh;
+  __asm__("xgetbv" : "=a"(savedLow), "=d"(savedHigh) : "c"(0));
+  if ((savedLow & 6) != 6) return false;  // SSE and AVX state
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
+}
+
+const bool kVectorDraws = HasAvx2();
 
 #else  // not x86: the draws one at a time
 
