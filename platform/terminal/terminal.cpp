@@ -616,7 +616,12 @@ void Terminal::Pump(int timeoutMs) {
     // The sound libraries' complaints go to a silenced stderr.
     OpenSpeaker();
   }
-  pacing.Request();
+  // A look between hands of a run waits for the frame; a wait shows the
+  // screen at once, as nothing more is drawn until it ends.
+  if (timeoutMs == 0)
+    pacing.Request();
+  else
+    pacing.RequestNow();
   int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
   WakingSignalsBlocked signals;
   for (;;) {
@@ -637,7 +642,7 @@ void Terminal::Sleep(int milliseconds) {
     PlainSleep(milliseconds);
     return;
   }
-  pacing.Request();
+  pacing.RequestNow();  // nothing is drawn while it sleeps
   // To the microsecond, not the millisecond: the speaker's notes last as
   // long as these waits, and the shortest is 7 ms.
   const int64_t deadline = MonotonicNs() + milliseconds * 1'000'000LL;
