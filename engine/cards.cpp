@@ -117,17 +117,19 @@ void BuildDeck() {
 // Every position is swapped once with another, randomly chosen position.
 // This is not a Fisher-Yates shuffle; the game has always shuffled this way,
 // several passes per hand. A pack of fewer than two entries has no other
-// position to swap with, so it is left as it is rather than drawing forever.
+// position to swap with, so it is left as it is.
 void ShufflePass() { ShufflePasses(1); }
 
 namespace {
 
 // The position a pass swaps position i with: one of the count - 1 others,
 // each as likely: the draw's share of the others, stepping over i itself.
-// Drawing among all count positions and drawing again on i itself would
-// give each of the others the same chance too, but then where every later
-// draw lands hangs on whether this one hit, and the hand test, which spends
-// most of its time in the shuffle, could not make its draws ahead.
+// Drawing among all count positions and drawing again on i itself gives
+// each of the others the same chance too, but then which position a draw
+// is for hangs on every redraw before it. One draw a position lets the hand
+// test, which spends most of its time in the shuffle, make all the draws of
+// a reshuffle at once and swap without a branch on them: a fifth off its
+// shuffle, where the redraws cost that much in mispredicted branches.
 constexpr uint32_t OtherPosition(uint32_t seed, uint32_t i, uint32_t others) {
   const uint32_t j = Below(seed, others);
   return j + (j >= i ? 1 : 0);
