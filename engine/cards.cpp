@@ -216,10 +216,6 @@ TALMOREX_AVX2 __m256i StepOn(__m256i seeds) {
 // holds the seed k + 1 draws on, and every lane steps sixteen draws at once.
 // The plain loop waits for one multiplication per draw; here a hundred draws
 // cost half a dozen vector steps, and the swaps run from a finished table.
-// The same draws as PlainPasses, sixteen at a time: lane k of two vectors
-// holds the seed k + 1 draws on, and every lane steps sixteen draws at once.
-// The plain loop waits for one multiplication per draw; here a hundred draws
-// cost half a dozen vector steps, and the swaps run from a finished table.
 __attribute__((target("avx2"))) void VectorPasses(Card* cards, uint32_t count, int passes) {
   alignas(32) uint32_t others[kDrawsAtOnce];
   alignas(32) uint32_t lastSeeds[kStep] = {};
