@@ -1,5 +1,7 @@
 #include "platform/frontend.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "platform/core.h"
@@ -25,6 +27,8 @@ bool PumpLooks(bool isOpen, const std::string& failure, int timeoutMs) {
   }
   return timeoutMs != 0 || KeyLookDue();
 }
+
+void ReleaseFreeMemory() { malloc_trim(0); }
 
 void ResetConsoleState() {
   core::ResetScreen();

@@ -80,6 +80,13 @@ inline int64_t ShorterWait(int64_t a, int64_t b) { return a < 0 ? b : b < 0 ? a 
 // nothing; a mere look (timeout 0) is taken only when KeyLookDue says so.
 bool PumpLooks(bool isOpen, const std::string& failure, int timeoutMs);
 
+// Gives the pages the heap holds free back to the system; the front-ends
+// call it as they start to wait for a key. The sound library's device scans
+// (every few seconds, on a thread of their own) allocate and free some
+// 140 kB, and blocks the program takes meanwhile can leave about 100 kB of
+// that resident but unused, by chance, for the rest of the run.
+void ReleaseFreeMemory();
+
 // Resets the screen, window, cursor, attribute, key buffer, exit chain and
 // pending signal (for tests).
 void ResetConsoleState();

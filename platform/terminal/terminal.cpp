@@ -616,6 +616,7 @@ void Terminal::Pump(int timeoutMs) {
     // The sound libraries' complaints go to a silenced stderr.
     OpenSpeaker();
   }
+  if (timeoutMs < 0) ReleaseFreeMemory();
   // A look between hands of a run waits for the frame; a wait shows the
   // screen at once, as nothing more is drawn until it ends.
   if (timeoutMs == 0)

@@ -619,6 +619,7 @@ void DesktopWindow::Pump(int timeoutMs) {
   if (!PumpLooks(isOpen, failure, timeoutMs)) return;
   // The first wait for a key: the screen is up, the sound card is looked for.
   if (timeoutMs < 0 && !SpeakerTried()) OpenSpeaker();
+  if (timeoutMs < 0) ReleaseFreeMemory();
   pacing.Request();
   int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
   WakingSignalsBlocked signals;
