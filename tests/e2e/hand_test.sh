@@ -21,7 +21,13 @@ hands=1000000
 dir="$E2E_WORK/run"
 mkdir -p "$dir"
 
-e2e_start "$dir" "$program" -T
+# E2E_PIN_CPU=N runs the program on processor N only (the benchmark runs the
+# reference there too, so the two are timed alike).
+if [ -n "${E2E_PIN_CPU:-}" ]; then
+  e2e_start "$dir" taskset -c "$E2E_PIN_CPU" "$program" -T
+else
+  e2e_start "$dir" "$program" -T
+fi
 e2e_wait_for "Press a key to continue." || e2e_fail "no title screen"
 e2e_keys Space
 e2e_wait_for "Quit for the Night" || e2e_fail "no main menu"
