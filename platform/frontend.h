@@ -81,10 +81,11 @@ inline int64_t ShorterWait(int64_t a, int64_t b) { return a < 0 ? b : b < 0 ? a 
 bool PumpLooks(bool isOpen, const std::string& failure, int timeoutMs);
 
 // Gives the pages the heap holds free back to the system; the front-ends
-// call it as they start to wait for a key. The sound library's device scans
-// (every few seconds, on a thread of their own) allocate and free some
-// 140 kB, and blocks the program takes meanwhile can leave about 100 kB of
-// that resident but unused, by chance, for the rest of the run.
+// call it as they start to wait for a key. With the same allocations from
+// run to run, the heap was left 460 kB or 564 kB resident after a hand test:
+// freed blocks (most of them the sound library's reading of its
+// configuration, some 140 kB on a thread of its own) stayed resident or not
+// by how the threads' blocks happened to lie.
 void ReleaseFreeMemory();
 
 // Resets the screen, window, cursor, attribute, key buffer, exit chain and
