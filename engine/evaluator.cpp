@@ -481,16 +481,19 @@ constexpr auto kVerdictScores = [] {
   return scores;
 }();
 
-// playerEval.score of five proper cards, as EvaluateFiveCards sets it; false,
+// The score of five proper cards, as EvaluateFiveCards sets it; false,
 // having done nothing, for anything else.
-inline bool ScoreFiveCards() {
+inline bool ScoreCards(const Card (&cards)[5], HandScore& score) {
   uint32_t word[5];
   RankCounts counts;
   bool oneSuit;
-  if (!ReadFiveCards(hand.slots, word, counts, oneSuit)) return false;
-  playerEval.score = kVerdictScores[VerdictKey(counts, oneSuit)];
+  if (!ReadFiveCards(cards, word, counts, oneSuit)) return false;
+  score = kVerdictScores[VerdictKey(counts, oneSuit)];
   return true;
 }
+
+// The same for the hand's slots, into playerEval.score.
+inline bool ScoreFiveCards() { return ScoreCards(hand.slots, playerEval.score); }
 
 inline void DecideWinner() {
   winner = 0;
@@ -582,13 +585,6 @@ void ClassifyHand(uint8_t) { Classify(evalResults, playerEval, Positions()); }
 
 void ChooseWinner() { DecideWinner(); }
 
-bool ScoreOfFive(const Card (&cards)[5], HandScore& score) {
-  uint32_t word[5];
-  RankCounts counts;
-  bool oneSuit;
-  if (!ReadFiveCards(cards, word, counts, oneSuit)) return false;
-  score = kVerdictScores[VerdictKey(counts, oneSuit)];
-  return true;
-}
+bool ScoreOfFive(const Card (&cards)[5], HandScore& score) { return ScoreCards(cards, score); }
 
 }  // namespace engine
