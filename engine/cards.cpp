@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#include <immintrin.h>
-#endif
-
 #include "engine/cues.h"
 #include "engine/hooks.h"
 #include "engine/naming.h"
@@ -33,6 +28,22 @@ constexpr uint32_t kMultiplier = 134775813;
 uint32_t seed = 0;
 // The clock reading of the last Reseed, or -1 once SetSeed took over.
 int64_t lastReseedTime = -1;
+
+// Four steps of the generator at once: seed after four draws =
+// kFourStepMultiplier * seed + kFourStepIncrement. The shuffle keeps the
+// next four seeds in hand and makes each new one from the seed four draws
+// back, so a draw never waits on the multiplication of the draw before it.
+constexpr uint32_t kFourStepMultiplier = kMultiplier * kMultiplier * kMultiplier * kMultiplier;
+constexpr uint32_t kFourStepIncrement = (kMultiplier + 1) * (kMultiplier * kMultiplier + 1);
+// The multiplier is odd, so it has an inverse modulo 2^32 (Newton's
+// iteration, each step doubling the correct low bits): it takes a seed four
+// draws back.
+constexpr uint32_t kFourStepInverse = [] {
+  uint32_t x = kFourStepMultiplier;
+  for (int step = 0; step < 5; ++step) x *= 2 - kFourStepMultiplier * x;
+  return x;
+}();
+static_assert(kFourStepMultiplier * kFourStepInverse == 1);
 
 // 0..n-1 from a seed's high 16 bits: their share of n, one multiplication
 // where a remainder would take a division (n <= 65536).
@@ -117,177 +128,63 @@ void BuildDeck() {
 // Every position is swapped once with another, randomly chosen position.
 // This is not a Fisher-Yates shuffle; the game has always shuffled this way,
 // several passes per hand. A pack of fewer than two entries has no other
-// position to swap with, so it is left as it is.
+// position to swap with, so it is left as it is rather than drawing forever.
 void ShufflePass() { ShufflePasses(1); }
 
-namespace {
-
-// The position a pass swaps position i with: one of the count - 1 others,
-// each as likely: the draw's share of the others, stepping over i itself.
-// Drawing among all count positions and drawing again on i itself gives
-// each of the others the same chance too, but then which position a draw
-// is for hangs on every redraw before it. One draw a position lets the hand
-// test, which spends most of its time in the shuffle, make all the draws of
-// a reshuffle at once and swap without a branch on them: a fifth off its
-// shuffle, where the redraws cost that much in mispredicted branches.
-constexpr uint32_t OtherPosition(uint32_t seed, uint32_t i, uint32_t others) {
-  const uint32_t j = Below(seed, others);
-  return j + (j >= i ? 1 : 0);
-}
-
-// Swaps the first count cards with the positions in `others`, pass after
-// pass; the draws are all made, so nothing waits for them.
-inline void SwapWith(Card* cards, uint32_t count, int passes, const uint32_t* others) {
-  for (int pass = 0; pass < passes; ++pass, others += count)
-    for (uint32_t i = 0; i < count; ++i) SwapCards(cards[i], cards[others[i]]);
-}
-
-constexpr int kPassesAtOnce = 3;
-// Draws made at once by the vector steps below: two vectors of eight.
-constexpr int kLanes = 8;
-constexpr int kStep = 2 * kLanes;
-// Room for kPassesAtOnce passes over the whole pack, in whole steps.
-constexpr int kDrawsAtOnce = (52 * kPassesAtOnce + kStep - 1) / kStep * kStep;
-
-void PlainPasses(Card* cards, uint32_t count, int passes) {
-  uint32_t others[kDrawsAtOnce];
-  uint32_t* next = others;
-  for (int pass = 0; pass < passes; ++pass)
-    for (uint32_t i = 0; i < count; ++i) {
-      seed = seed * kMultiplier + 1;
-      *next++ = OtherPosition(seed, i, count - 1);
-    }
-  SwapWith(cards, count, passes, others);
-}
-
-// The generator k steps on from any seed s is a_k * s + c_k (mod 2^32).
-struct Jump {
-  uint32_t multiplier = 1;
-  uint32_t increment = 0;
-};
-constexpr Jump JumpOf(int steps) {
-  Jump jump;
-  for (int k = 0; k < steps; ++k) {
-    jump.multiplier *= kMultiplier;
-    jump.increment = jump.increment * kMultiplier + 1;
-  }
-  return jump;
-}
-struct LaneJumps {
-  alignas(32) uint32_t multipliers[kStep];
-  alignas(32) uint32_t increments[kStep];
-};
-// Lane k: k + 1 draws on.
-constexpr LaneJumps kLaneJumps = [] {
-  LaneJumps jumps{};
-  for (int k = 0; k < kStep; ++k) {
-    jumps.multipliers[k] = JumpOf(k + 1).multiplier;
-    jumps.increments[k] = JumpOf(k + 1).increment;
-  }
-  return jumps;
-}();
-constexpr Jump kStepJump = JumpOf(kStep);
-
-#if defined(__x86_64__) || defined(__i386__)
-
-#define TALMOREX_AVX2 __attribute__((target("avx2"), always_inline)) inline
-
-TALMOREX_AVX2 __m256i Load(const uint32_t* from) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(from)); }
-TALMOREX_AVX2 void Store(uint32_t* to, __m256i value) { _mm256_store_si256(reinterpret_cast<__m256i*>(to), value); }
-TALMOREX_AVX2 __m256i Lanes(uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
-
-// Positions that ran past the last one (count - 1) back to the start of the pass.
-TALMOREX_AVX2 __m256i Wrap(__m256i positions, uint32_t count) {
-  return _mm256_sub_epi32(positions, _mm256_and_si256(_mm256_cmpgt_epi32(positions, Lanes(count - 1)), Lanes(count)));
-}
-
-// OtherPosition in every lane: share + 1 where share >= position, that is,
-// plus (position > share ? -1 : 0).
-TALMOREX_AVX2 __m256i OtherPositions(__m256i seeds, __m256i positions, uint32_t count) {
-  const __m256i share = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(seeds, 16), Lanes(count - 1)), 16);
-  return _mm256_add_epi32(_mm256_add_epi32(share, Lanes(1)), _mm256_cmpgt_epi32(positions, share));
-}
-
-TALMOREX_AVX2 __m256i StepOn(__m256i seeds) {
-  return _mm256_add_epi32(_mm256_mullo_epi32(seeds, Lanes(kStepJump.multiplier)), Lanes(kStepJump.increment));
-}
-
-// The same draws as PlainPasses, sixteen at a time: lane k of two vectors
-// holds the seed k + 1 draws on, and every lane steps sixteen draws at once.
-// The plain loop waits for one multiplication per draw; here a hundred draws
-// cost half a dozen vector steps, and the swaps run from a finished table.
-__attribute__((target("avx2"))) void VectorPasses(Card* cards, uint32_t count, int passes) {
-  alignas(32) uint32_t others[kDrawsAtOnce];
-  alignas(32) uint32_t lastSeeds[kStep] = {};
-  const uint32_t draws = count * static_cast<uint32_t>(passes);
-  const __m256i start = Lanes(seed);
-  __m256i seedsLow = _mm256_add_epi32(_mm256_mullo_epi32(Load(kLaneJumps.multipliers), start), Load(kLaneJumps.increments));
-  __m256i seedsHigh =
-      _mm256_add_epi32(_mm256_mullo_epi32(Load(kLaneJumps.multipliers + kLanes), start), Load(kLaneJumps.increments + kLanes));
-  // The positions the lanes' draws are for; they run over 0..count-1, pass after pass.
-  __m256i positionsLow = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i positionsHigh = Wrap(_mm256_add_epi32(positionsLow, Lanes(kLanes)), count);
-  for (uint32_t k = 0; k < draws; k += kStep) {
-    Store(others + k, OtherPositions(seedsLow, positionsLow, count));
-    Store(others + k + kLanes, OtherPositions(seedsHigh, positionsHigh, count));
-    if (k + kStep >= draws) {
-      Store(lastSeeds, seedsLow);
-      Store(lastSeeds + kLanes, seedsHigh);
-    }
-    seedsLow = StepOn(seedsLow);
-    seedsHigh = StepOn(seedsHigh);
-    // Sixteen on from a position below count >= 16 wraps at most once.
-    positionsLow = Wrap(_mm256_add_epi32(positionsLow, Lanes(kStep)), count);
-    positionsHigh = Wrap(_mm256_add_epi32(positionsHigh, Lanes(kStep)), count);
-  }
-  seed = lastSeeds[(draws - 1) % kStep];
-  SwapWith(cards, count, passes, others);
-}
-
-#undef TALMOREX_AVX2
-
-// AVX2 in the processor, and its registers saved by the system. Asked of
-// the processor directly: the compiler's own feature lookup would bring in
-// some 4.5 kB of code for this one question.
-bool HasAvx2() {
-  unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-  unsigned savedLow, savedHigh;
-  __asm__("xgetbv" : "=a"(savedLow), "=d"(savedHigh) : "c"(0));
-  if ((savedLow & 6) != 6) return false;  // SSE and AVX state
-  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
-}
-
-const bool kVectorDraws = HasAvx2();
-
-#else  // not x86: the draws one at a time
-
-constexpr bool kVectorDraws = false;
-void VectorPasses(Card* cards, uint32_t count, int passes) { PlainPasses(cards, count, passes); }
-
-#endif
-
-// The seed left behind is the one of the last draw, as draw by draw.
-void RunPasses(int passes, bool vectors) {
+// The shuffle is what the hand test spends most of its time on, about a
+// hundred draws and swaps a hand, so it is written for the processor:
+// - The generator runs as four streams, each four draws ahead of the last
+//   (a seed four draws on is kFourStepMultiplier * seed + kFourStepIncrement),
+//   so a draw never waits for the multiplication of the draw before it. The
+//   streams are used in turn, unrolled, so no seed is ever copied along.
+// - The position a seed draws is worked out when the seed is made, four
+//   draws before it is used. A swap's store address is then known the moment
+//   the swap starts, and the processor need not guess whether the next
+//   position's load reads the card this swap is storing: a wrong guess cost
+//   as much as a mispredicted branch.
+// - The passes of one reshuffle run on from each other with the streams in
+//   hand; a draw that hits its own position is simply passed over.
+// The seed left behind is the one of the last draw taken, as draw by draw.
+// Where the loop lies in memory moved its speed by 5-10 % between builds
+// that did not touch it; starting the function on a 64-byte boundary keeps
+// the layout it was measured with.
+__attribute__((aligned(64))) void ShufflePasses(int passes) {
   const uint32_t count = deck.count <= 52 ? deck.count : 52;
   deck.next = 1;
-  if (count < 2) return;
-  for (; passes > 0; passes -= kPassesAtOnce) {
-    const int now = passes < kPassesAtOnce ? passes : kPassesAtOnce;
-    // A lane's position moves on by sixteen and wraps once, so the vectors
-    // need a pass of at least sixteen.
-    if (vectors && count >= kStep)
-      VectorPasses(deck.cards, count, now);
-    else
-      PlainPasses(deck.cards, count, now);
+  if (count < 2 || passes <= 0) return;
+  Card* const cards = deck.cards;
+  uint32_t seedA = seed * kMultiplier + 1;
+  uint32_t seedB = seedA * kMultiplier + 1;
+  uint32_t seedC = seedB * kMultiplier + 1;
+  uint32_t seedD = seedC * kMultiplier + 1;
+  uint32_t drawA = Below(seedA, count), drawB = Below(seedB, count);
+  uint32_t drawC = Below(seedC, count), drawD = Below(seedD, count);
+  uint32_t i = 0;
+  int pass = 0;
+  // Takes the draw of one stream and makes the stream's next seed; true
+  // once the last pass is complete.
+  auto take = [&](uint32_t& streamSeed, uint32_t& streamDraw) __attribute__((always_inline)) {
+    const uint32_t j = streamDraw;
+    streamSeed = streamSeed * kFourStepMultiplier + kFourStepIncrement;
+    streamDraw = Below(streamSeed, count);
+    if (j == i) [[unlikely]]
+      return false;
+    SwapCards(cards[i], cards[j]);
+    if (++i == count) [[unlikely]] {
+      i = 0;
+      if (++pass == passes) return true;
+    }
+    return false;
+  };
+  uint32_t after;  // the seed four draws after the last one taken
+  for (;;) {
+    if (take(seedA, drawA)) { after = seedA; break; }
+    if (take(seedB, drawB)) { after = seedB; break; }
+    if (take(seedC, drawC)) { after = seedC; break; }
+    if (take(seedD, drawD)) { after = seedD; break; }
   }
+  seed = (after - kFourStepIncrement) * kFourStepInverse;
 }
-
-}  // namespace
-
-void ShufflePasses(int passes) { RunPasses(passes, kVectorDraws); }
-
-void ShufflePassesOneAtATime(int passes) { RunPasses(passes, false); }
 
 // --- The hand ----------------------------------------------------------------
 

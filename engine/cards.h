@@ -76,13 +76,11 @@ uint32_t CurrentSeed();
 // Fill the pack in order, count 52, Reseed, one ShufflePass. Once per run.
 void BuildDeck();
 // One swap pass over entries 1..count (count >= 2): each entry in turn swaps
-// with one of the others, each as likely; next becomes 1.
+// with a drawn entry, drawn among all count and drawn again while it is the
+// entry itself; next becomes 1.
 void ShufflePass();
 // That many passes one after the other, as that many ShufflePass calls.
 void ShufflePasses(int passes);
-// The same passes with the draws made one at a time, as on a processor
-// without the vector instructions ShufflePasses uses where it can.
-void ShufflePassesOneAtATime(int passes);
 // Empty the hand, take player 1 into it, reseed and shuffle three times.
 void StartHand();
 // Deal n cards into slots dealtCount+1 .. dealtCount+n, with cues and drawing.
