@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cstdio>
 
+#include "engine/analysis.h"
 #include "engine/evaluator.h"
 #include "engine/hooks.h"
 
@@ -53,10 +54,10 @@ void ResetStatistics() { ResetTallies(); }
 
 namespace {
 
-// A card's place among the 52: (rank - 1) * 4 + suit - 3, or -1.
-int CardCode(const Card& card) {
+// CardCode of a proper card, or -1.
+int ProperCardCode(const Card& card) {
   if (card.rank < 1 || card.rank > 13 || card.suit < 3 || card.suit > 6) return -1;
-  return (card.rank - 1) * 4 + card.suit - 3;
+  return CardCode(card);
 }
 
 // Every score a test draw of at most two cards can give one held hand, by
@@ -91,8 +92,7 @@ struct DrawScores {
         Card cards[5];
         std::memcpy(cards, saved, sizeof cards);
         const int codes[kMaxDrawn] = {a, b};
-        for (int k = 0; k < drawn; ++k)
-          cards[drawnSlots[k]] = Card{static_cast<uint8_t>(codes[k] / 4 + 1), static_cast<uint8_t>(codes[k] % 4 + 3), 1};
+        for (int k = 0; k < drawn; ++k) cards[drawnSlots[k]] = CardOfCode(codes[k]);
         HandScore score;
         scores[a * second + b] = ScoreOfFive(cards, score) ? score : kUnlisted;
       }
@@ -105,7 +105,7 @@ struct DrawScores {
     const Card* entry = &deck.cards[deck.next - 1];
     int index = 0;
     for (int k = 0; k < drawn; ++k) {
-      const int code = CardCode(entry[k]);
+      const int code = ProperCardCode(entry[k]);
       if (code < 0) return kUnlisted;
       index = index * 52 + code;
     }
