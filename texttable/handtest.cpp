@@ -46,6 +46,11 @@ constexpr int kFreeCards = 47;
 // the hand, and the screen is shown at most sixty times a second anyway.
 // At a few million hands a second this is still hundreds of times a frame.
 constexpr int kHandsPerShow = 1024;
+// The keyboard is looked at once every so many hands, not before each: even
+// a look that finds the terminal not yet due (it is read every 2 ms) went
+// through the front-end and a clock reading, some 8 % of a hand. A run
+// still stops within microseconds of Esc reaching the program.
+constexpr int kHandsPerLook = 64;
 
 // Row 25 in plain colours with the text centred; the screen's own text stays inverse.
 void ShowTestKeyLine(std::string_view text) {
@@ -234,11 +239,15 @@ void RunTest(HandTest& test) {
   ShowTestKeyLine(kRunKeyLine);
   bool stopped = false;
   int unshown = 0;
+  int untilLook = 0;
   while (test.handsDealt < rules::testHandsToDeal) {
-    // One look at the keyboard per hand; a key other than Esc is used up.
-    if (platform::KeyPressed() && console::ReadKeyCode() == console::KeyEsc) {
-      stopped = true;
-      break;
+    // A key other than Esc is used up, one a look.
+    if (--untilLook < 0) {
+      untilLook = kHandsPerLook - 1;
+      if (platform::KeyPressed() && console::ReadKeyCode() == console::KeyEsc) {
+        stopped = true;
+        break;
+      }
     }
     PlayTestHand(test);
     if (++unshown == kHandsPerShow) {

@@ -632,21 +632,22 @@ TEST_F(HandTestScreen, F2TakesTheTypedTargetAndShowsItInTheField) {
 TEST_F(HandTestScreen, RunsStopOnEscContinueWithF2AndDealOnlyTheAddedHands) {
   LayHand("2S 7H 9D JC KD", "DDDDD");
   LookOnF1();
-  // Each test hand takes a virtual millisecond: a key typed at 100 ms is
-  // read and ignored, Esc at 400 ms stops the run after 400 hands.
+  // Each test hand takes a virtual millisecond, and the keyboard is looked
+  // at every 64 hands: a key typed at 100 ms is read and ignored at hand
+  // 128, Esc at 400 ms stops the run at the look after 448 hands.
   clockStepMs = 1;
   fe.TypeAt(100, 'x');
   fe.TypeAt(400, 0x1b);
   Run("{F2}{F1}{F2}x{F1}{Clear}1500{F2}x{F1}{F2}x{F1}{Clear}0{Enter}{F9}{F2}x{F1}{Esc}");
 
   ASSERT_EQ(sights.size(), 5u);
-  EXPECT_EQ(sights[0].dealt, 400);
-  EXPECT_EQ(sights[0].hands, "       400");
+  EXPECT_EQ(sights[0].dealt, 448);
+  EXPECT_EQ(sights[0].hands, "       448");
   EXPECT_EQ(sights[0].beeps, 0) << "a stopped run shows no completion";
-  EXPECT_EQ(sights[0].gainLine.substr(0, 14), "In 400 hands, ") << "the figures so far are shown";
+  EXPECT_EQ(sights[0].gainLine.substr(0, 14), "In 448 hands, ") << "the figures so far are shown";
   EXPECT_EQ(sights[0].keyLine, std::string(20, ' ') + kEntryKeyLine + std::string(20, ' '));
 
-  EXPECT_EQ(sights[1].dealt, 1000) << "F2 deals the remaining 600";
+  EXPECT_EQ(sights[1].dealt, 1000) << "F2 deals the remaining 552";
   EXPECT_EQ(sights[1].hands, "      1000");
   EXPECT_EQ(sights[1].beeps, 1);
   EXPECT_EQ(sights[1].gainLine.substr(0, 15), "In 1000 hands, ");
