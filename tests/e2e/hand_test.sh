@@ -135,17 +135,25 @@ e2e_type "$hands"
 e2e_wait_for "# Test hands to deal: $hands" || e2e_fail "the target did not go into the field"
 # The wall time of the run: from F2 to the moment the completion message
 # comes out of the program, read off its output as tmux passes it on (the
-# screen itself is only looked at every 50 ms). It holds the key's way in
-# through tmux too, some 20 ms. The program's own processor time over the
-# same span beside it.
+# screen itself is only looked at every 50 ms). The run is timed from the
+# return of tmux's send-keys, by when the key is in the program's terminal:
+# the tmux client that carries it takes 15-20 ms to start and connect, and
+# that is not the program's. The time from before the client started is
+# printed beside it, and so is the program's own processor time.
 pid=$(e2e_program_pid)
 [ -n "$pid" ] || e2e_fail "no program process"
 stamps="$dir/stamps"
 e2e_tmux pipe-pane -O -t "$E2E_SESSION" "python3 '$here/stamp_output.py' 'Test Hands completed.' > '$stamps'"
 sleep 0.3  # the reader is up before the run starts
+# Milliseconds since the epoch from bash's own clock (no process to start).
+now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  printf -v "$1" '%s' "${t:0:-3}"
+}
 cpu_before=$(e2e_program_cpu_ns "$pid")
-start_ms=$(date +%s%3N)
+now_ms start_ms
 e2e_keys F2
+now_ms sent_ms
 # While it runs, only the stamp is looked for (one sleep a poll): capturing
 # the pane takes processes that would share the machine with the run.
 e2e_wait_until "$run_timeout" 0.05 test -s "$stamps"
@@ -153,7 +161,7 @@ e2e_wait_for "Test Hands completed." || e2e_fail "the run did not complete"
 cpu_after=$(e2e_program_cpu_ns "$pid")
 e2e_tmux pipe-pane -t "$E2E_SESSION"
 read -r end_ms <"$stamps" || e2e_fail "the completion message was not seen in the program's output"
-echo "$hands test hands: $((end_ms - start_ms)) ms wall time (F2 to the completion message in the program's output), $(((cpu_after - cpu_before) / 1000000)) ms of the program's CPU time"
+echo "$hands test hands: $((end_ms - sent_ms)) ms wall time (F2 handed over by tmux to the completion message in the program's output; $((end_ms - start_ms)) ms with the tmux client's start), $(((cpu_after - cpu_before) / 1000000)) ms of the program's CPU time"
 echo "peak resident memory: $(sed -n 's/^VmHWM:[[:space:]]*//p' /proc/"$pid"/status)"
 
 e2e_row 19 | grep -q "#Test hands: *$hands" || e2e_fail "hands dealt: '$(e2e_row 19)'"
