@@ -51,6 +51,8 @@ constexpr int kHandsPerShow = 1024;
 // through the front-end and a clock reading, some 8 % of a hand. A run
 // still stops within microseconds of Esc reaching the program.
 constexpr int kHandsPerLook = 64;
+// The looks are counted with the figures' count, which starts again at 0.
+static_assert(kHandsPerShow % kHandsPerLook == 0, "looks kHandsPerLook apart across a showing");
 
 // Row 25 in plain colours with the text centred; the screen's own text stays inverse.
 void ShowTestKeyLine(std::string_view text) {
@@ -239,15 +241,12 @@ void RunTest(HandTest& test) {
   ShowTestKeyLine(kRunKeyLine);
   bool stopped = false;
   int unshown = 0;
-  int untilLook = 0;
   while (test.handsDealt < rules::testHandsToDeal) {
-    // A key other than Esc is used up, one a look.
-    if (--untilLook < 0) {
-      untilLook = kHandsPerLook - 1;
-      if (platform::KeyPressed() && console::ReadKeyCode() == console::KeyEsc) {
-        stopped = true;
-        break;
-      }
+    // Before the first hand and every kHandsPerLook after; a key other than
+    // Esc is used up, one a look.
+    if (unshown % kHandsPerLook == 0 && platform::KeyPressed() && console::ReadKeyCode() == console::KeyEsc) {
+      stopped = true;
+      break;
     }
     PlayTestHand(test);
     if (++unshown == kHandsPerShow) {
