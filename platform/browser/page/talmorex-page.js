@@ -224,6 +224,8 @@
   window.Module = {
     page,
     canvas,
+    // The page's address takes the game's switches: index.html?-T&-N.
+    arguments: location.search.slice(1).split('&').filter(Boolean).map(decodeURIComponent),
     preRun: [mountEvening],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
