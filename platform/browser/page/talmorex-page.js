@@ -11,7 +11,7 @@
   const status = document.getElementById('status');
   const context = canvas.getContext('2d', { alpha: false });
   // For the tests and the curious: what the page is doing.
-  const talmorex = (window.talmorex = { state: 'loading', pictures: 0 });
+  const talmorex = (window.talmorex = { state: 'loading', pictures: 0, downloads: [] });
 
   function say(text) { status.textContent = text; }
 
@@ -117,6 +117,7 @@
 
   // ---- Files ------------------------------------------------------------------------
   function download(name, type, bytes) {
+    talmorex.downloads.push(name);
     const url = URL.createObjectURL(new Blob([bytes], { type }));
     const link = document.createElement('a');
     link.href = url;
