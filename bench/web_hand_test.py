@@ -11,7 +11,8 @@ the text table (?-T), two coins, the first two cards marked Draw, F2, a
 target of 1,000,000 hands, F2 again; the time runs from the page's keydown
 of that F2 (performance.now, a capturing listener) to the game's first wait
 after it, which comes as the completion message is shown (the run itself
-never waits: it gives the browser a turn every 50 ms without one). Then the
+never waits: it gives the browser a turn every 50 ms without one). Nothing
+reads the page while the run goes on. Then the
 same in the native program through tests/e2e/hand_test.sh (tmux: F2 handed
 over to the completion message in the program's output). Medians of RUNS
 each, and their ratio, are printed.
@@ -75,8 +76,15 @@ def browser_run(url):
               window.runStart = performance.now(); window.runEnd = null; }, true);
         })()""")
         page.key("F2")
+        # Awaited in the page: reading the canvas meanwhile would take the
+        # browser's turns from the run and slow it.
+        run_ms = page.evaluate("""new Promise((resolve) => {
+            const check = () => window.runEnd !== null ? resolve(window.runEnd - window.runStart)
+                                                        : setTimeout(check, 100);
+            setTimeout(check, 100);
+        })""")
         wait_text(page, "Test Hands completed.", 120)
-        return page.evaluate("window.runEnd - window.runStart")
+        return run_ms
 
 
 def native_run(program):

@@ -33,12 +33,26 @@ int64_t MonotonicNs() {
 
 int64_t MonotonicMs() { return MonotonicNs() / 1'000'000; }
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser's C library has no coarse clocks (asked for one, it fails and
+// leaves the time unset); its fine ones are the page's own clocks.
+constexpr clockid_t kCoarseMonotonic = CLOCK_MONOTONIC;
+constexpr clockid_t kCoarseRealtime = CLOCK_REALTIME;
+#else
+constexpr clockid_t kCoarseMonotonic = CLOCK_MONOTONIC_COARSE;
+constexpr clockid_t kCoarseRealtime = CLOCK_REALTIME_COARSE;
+#endif
+
+}  // namespace
+
 bool KeyLookDue() {
   constexpr int64_t kInputLookMs = 2;
   static int64_t lastLookMs = 0;
   // The coarse clock: a fine one costs more than the look it saves.
   timespec now;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  clock_gettime(kCoarseMonotonic, &now);
   const int64_t nowMs = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
   if (nowMs - lastLookMs < kInputLookMs) return false;
   lastLookMs = nowMs;
@@ -54,7 +68,7 @@ TimeOfDay LocalTimeOfDay() {
   static time_t localSecond = -1;
   static struct tm local;
   timespec now;
-  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  clock_gettime(kCoarseRealtime, &now);
   if (now.tv_sec != localSecond) {
     localtime_r(&now.tv_sec, &local);
     localSecond = now.tv_sec;
