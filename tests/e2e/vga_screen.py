@@ -92,30 +92,38 @@ def read(raw, width, height, stride=3):
             raise ScreenError("the picture's surroundings are not black at %d, %d" % (x, y))
     colour_index = {c: i for i, c in enumerate(EGA)}
     pixel = []
+    step = stride * scale
     for py in range(400):
-        line = []
-        for px in range(640):
-            x0, y0 = left + px * scale, top + py * scale
-            c = rgb(x0, y0)
-            if scale > 1 and rgb(x0 + scale - 1, y0 + scale - 1) != c:
+        y0 = top + py * scale
+        start = (y0 * width + left) * stride
+        line = [raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2]
+                for i in range(start, start + 640 * step, step)]
+        if scale > 1:
+            end = start + ((scale - 1) * width + scale - 1) * stride
+            corner = [raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2]
+                      for i in range(end, end + 640 * step, step)]
+            if corner != line:
+                px = next(x for x in range(640) if corner[x] != line[x])
                 raise ScreenError("pixel %d, %d is not one colour at scale %d" % (px, py, scale))
-            if c not in colour_index:
-                raise ScreenError("pixel %d, %d has colour %06x, none of the 16" % (px, py, c))
-            line.append(colour_index[c])
-        pixel.append(line)
+        try:
+            pixel.append([colour_index[c] for c in line])
+        except KeyError:
+            px = next(x for x in range(640) if line[x] not in colour_index)
+            raise ScreenError("pixel %d, %d has colour %06x, none of the 16" % (px, py, line[px]))
 
     text, attrs = [], []
     for row in range(25):
+        lines = pixel[row * 16:row * 16 + 16]
         texts, row_attrs = [], []
-        for col in range(80):
-            cell = [pixel[row * 16 + y][col * 8:col * 8 + 8] for y in range(16)]
-            colours = sorted({c for line in cell for c in line})
+        for col in range(0, 640, 8):
+            cell = [line[col:col + 8] for line in lines]
+            colours = sorted(set().union(*cell))
             if len(colours) == 1:
                 texts.append(" ")
                 row_attrs.append("%x." % colours[0])
                 continue
             if len(colours) > 2:
-                raise ScreenError("cell %d, %d has more than two colours" % (col + 1, row + 1))
+                raise ScreenError("cell %d, %d has more than two colours" % (col // 8 + 1, row + 1))
             found = None
             for fg, bg in ((colours[0], colours[1]), (colours[1], colours[0])):
                 bits = tuple(sum(0x80 >> x for x in range(8) if line[x] == fg) for line in cell)
@@ -123,7 +131,7 @@ def read(raw, width, height, stride=3):
                     found = (by_bits[bits], fg, bg)
                     break
             if found is None:
-                raise ScreenError("cell %d, %d is no glyph of the font" % (col + 1, row + 1))
+                raise ScreenError("cell %d, %d is no glyph of the font" % (col // 8 + 1, row + 1))
             texts.append(glyph_text(found[0]))
             row_attrs.append("%x%x" % (found[2], found[1]))
         text.append("".join(texts))
