@@ -275,7 +275,8 @@ class Page:
             self.call("Input.dispatchKeyEvent", type="keyUp", **up)
 
     def canvas(self, selector="#screen"):
-        """(width, height, RGBA bytes) of the canvas's own pixels."""
+        """(width, height, RGBA bytes) of the canvas's own pixels; None while
+        the page has no such canvas."""
         value = self.evaluate("""(() => {
             const c = document.querySelector(%s);
             if (!c) return null;
@@ -283,15 +284,33 @@ class Page:
             let s = '';
             for (let i = 0; i < d.length; i += 0x8000)
               s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-            return [c.width, c.height, btoa(s)];
+            return [c.width, c.height, btoa(s), performance.now()];
         })()""" % json.dumps(selector))
         if value is None:
-            raise DevToolsError("the page has no canvas " + selector)
+            return None
+        # The page's clock (ms since its navigation began) when the pixels were read.
+        self.canvas_time_ms = value[3]
         return value[0], value[1], base64.b64decode(value[2])
 
     def screenshot(self):
         """A PNG of the page as it shows."""
         return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+
+    def console_lines(self):
+        """What the page wrote to its console and the exceptions it threw."""
+        lines = []
+        with self.browser._lock:
+            events = [e for e in self.browser._events if e.get("sessionId") == self.session]
+        for event in events:
+            params = event.get("params", {})
+            if event["method"] == "Runtime.consoleAPICalled":
+                lines.append(params["type"] + ": " + " ".join(
+                    str(a.get("value", a.get("description", ""))) for a in params["args"]))
+            elif event["method"] == "Runtime.exceptionThrown":
+                details = params["exceptionDetails"]
+                lines.append("exception: " + (details.get("exception", {}).get("description")
+                                              or details.get("text", "")))
+        return lines
 
     def task_seconds(self):
         """Time the page's main thread has spent in tasks so far."""
