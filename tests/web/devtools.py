@@ -145,6 +145,9 @@ class Browser:
             except ProcessLookupError:
                 pass
             self.process.wait()
+            # The browser's end closes the pipe: the reader sees the end of
+            # it and stops before its descriptor is closed.
+            self._reader.join(5)
         for fd in ("_write", "_read"):
             if hasattr(self, fd):
                 try:
@@ -152,7 +155,8 @@ class Browser:
                 except OSError:
                     pass
         if self.profile is not None:
-            self.log.close() if hasattr(self, "log") else None
+            if hasattr(self, "log"):
+                self.log.close()
             shutil.rmtree(self.profile, ignore_errors=True)
         if self._old_term is not None:
             signal.signal(signal.SIGTERM, self._old_term)
