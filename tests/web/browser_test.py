@@ -115,7 +115,9 @@ class Game:
 
 
 def stake_on_row(screen, row):
-    match = re.search(r"\$ *(-?[0-9]+\.[0-9][0-9])", screen.row(row))
+    """The stake on a row: "Stake $   774.25" at the table, "Your stake   = $
+    774.25" in last night's rules."""
+    match = re.search(r"[Ss]take *=? *\$ *(-?[0-9]+\.[0-9][0-9])", screen.row(row))
     if not match:
         raise Failure("no stake on row %d: %r" % (row, screen.row(row)))
     return match.group(1)
