@@ -138,11 +138,21 @@ def to_menu(game):
 
 
 def load_and_menu(game, url, figures, shots):
+    first_text = []
+
+    def prompt():
+        screen = game.screen()
+        if screen and not first_text and any(line.strip() for line in screen.text):
+            first_text.append(game.page.canvas_time_ms / 1000)
+        return screen and screen.shows("Press a key to continue.")
+
     game.page.navigate(url)
-    game.wait_text("Press a key to continue.", "the title screen's prompt", LOAD_BOUND_S)
+    game.wait(prompt, "the title screen's prompt", LOAD_BOUND_S)
     # The page's own clock, from the start of its navigation to the first
-    # reading that showed the prompt (readings follow one another closely).
+    # reading that showed text, and the prompt (readings follow one another
+    # closely, each takes about 0.15 s).
     seconds = game.page.canvas_time_ms / 1000
+    figures["load to first text"] = "%.2f s" % first_text[0]
     figures["load to title prompt"] = "%.2f s" % seconds
     if game.state() != "running":
         raise Failure("window.talmorex.state is %r at the title screen" % game.state())
@@ -284,11 +294,16 @@ def main():
                 print("FAIL %s: %s" % (name, error), file=sys.stderr)
                 for line in game.page.console_lines()[-20:]:
                     print("  page: " + line, file=sys.stderr)
+                show_figures(figures)
                 sys.exit(1)
             print("ok   %s%s" % (name, ": %s" % note if isinstance(note, str) else ""))
+    show_figures(figures)
+    print("browser_test: all steps passed")
+
+
+def show_figures(figures):
     for what, figure in figures.items():
         print("%s: %s" % (what, figure))
-    print("browser_test: all steps passed")
 
 
 if __name__ == "__main__":
