@@ -44,6 +44,8 @@ void CancelBetting() {
   bettingOpen = false;
 }
 
+Money StakeWithBetReturned() { return bettingOpen ? stakeAtBettingStart : tableRules.stake; }
+
 BetKey BetKeyOf(uint8_t key) {
   if (key == 'I' || key == '+') return BetKey::CoinIn;
   if (key == '-') return BetKey::CoinOut;

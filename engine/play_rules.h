@@ -46,6 +46,9 @@ void OpenBetting();
 // phase goes back to the stake. Outside a betting phase (once SettleBet has
 // begun the deal) it does nothing: those coins are in play.
 void CancelBetting();
+// The stake as CancelBetting would leave it, nothing cancelled: what a save
+// at the program's end would keep.
+Money StakeWithBetReturned();
 // One coin more, with its cue; false (nothing changes) when five are in.
 bool InsertCoin();
 // One coin less; with at most one in after a bigger hand, the bet becomes one
@@ -122,10 +125,10 @@ struct CoachPainter;  // engine/coach.h
 // A table's betting phase: how it reads a key (with its own cursor or caret)
 // and shows the help; the keys' rules are the engine's.
 struct BetTable {
-  uint8_t (*readKey)();        // waits for the next key, upper-cased
-  const BetPainter* paint;     // the bet, the money, the refusal
-  const CoachPainter* coach;   // the coach's keys (F3, F4)
-  void (*help)();              // F1, the table back as it was
+  uint8_t (*readKey)();       // waits for the next key, upper-cased
+  const BetPainter* paint;    // the bet, the money, the refusal
+  const CoachPainter* coach;  // the coach's keys (F3, F4)
+  void (*help)();             // F1, the table back as it was
 };
 // The keys of a betting phase, after OpenBetting: coins in and out, the
 // coach's keys and F1, until a key that deals (returned) or Esc (returned,

@@ -15,7 +15,12 @@ FrontEnd* frontEnd = nullptr;
 void SetFrontEnd(FrontEnd* fe) { frontEnd = fe; }
 FrontEnd* CurrentFrontEnd() { return frontEnd; }
 
-void ReleaseFreeMemory() { malloc_trim(0); }
+// The browser's heap only grows: there is nothing to give back.
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 void ResetConsoleState() {
   core::ResetScreen();

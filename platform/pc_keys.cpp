@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/cp437.h"
+
 namespace platform {
 
 namespace {
@@ -61,6 +63,26 @@ uint8_t AltCharacterScan(int character) {
     }
   }
   return 0;
+}
+
+std::vector<uint8_t> TranslateTextInput(const char* utf8) {
+  std::vector<uint8_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    char32_t code = *p;
+    int more = code < 0x80 ? 0 : code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : -1;
+    ++p;
+    if (more < 0) continue;  // a stray continuation byte
+    if (more > 0) code &= 0x3F >> more;
+    for (; more > 0 && (*p & 0xC0) == 0x80; --more) code = (code << 6) | (*p++ & 0x3F);
+    if (more > 0) continue;  // cut short
+    if (code >= 32 && code < 127) {
+      out.push_back(uint8_t(code));
+    } else if (uint8_t byte = UnicodeToCp437(code); byte >= 128) {
+      out.push_back(byte);
+    }
+  }
+  return out;
 }
 
 }  // namespace platform

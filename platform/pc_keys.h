@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +23,10 @@ uint8_t PadKeyScan(PadKey key, KeyModifier modifier);
 // A character of the US keyboard typed with Alt (Alt-X 0x2D, Alt-1 0x78);
 // 0 for a character without a key of its own.
 uint8_t AltCharacterScan(int character);
+
+// Text the keyboard typed (UTF-8) as code page 437 bytes; characters code
+// page 437 lacks are dropped.
+std::vector<uint8_t> TranslateTextInput(const char* utf8);
 
 // Scan codes of keys that have no character of their own here.
 constexpr uint8_t kScanShiftTab = 0x0F;

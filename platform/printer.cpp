@@ -26,11 +26,14 @@ bool readyForHook = true;
 
 namespace {
 
-enum class Route { kSpooler, kFile, kHook };
+enum class Route { kSpooler, kFile, kHook, kSink };
 
 Route route = Route::kSpooler;
 std::string printerPath;
 PrinterHook printerHook = nullptr;
+PrintJobSink jobSink = nullptr;
+// The job the sink is given at its end.
+std::string sinkTitle, sinkBytes;
 
 bool jobOpen = false;
 bool jobFaulted = false;
@@ -307,6 +310,11 @@ void UsePrinterHook(PrinterHook hook) {
   readyForHook = true;
 }
 
+void UsePrintJobSink(PrintJobSink sink) {
+  route = Route::kSink;
+  jobSink = sink;
+}
+
 void SetPrinterWaitHook(PrinterWaitHook hook) { waitHook = hook; }
 
 // ---- Status ------------------------------------------------------------------
@@ -316,6 +324,7 @@ uint8_t PrinterStatus() {
   waitGivenUp = false;
   switch (route) {
     case Route::kHook: return readyForHook && printerHook ? kReady : kNotReady;
+    case Route::kSink: return jobSink ? kReady : kNotReady;
     case Route::kFile: {
       int fd = OpenPrinterFile();
       if (fd < 0) return kNotReady;
@@ -337,6 +346,11 @@ void BeginPrintJob(std::string_view title) {
   waitGivenUp = false;
   switch (route) {
     case Route::kHook: jobFaulted = printerHook == nullptr; break;
+    case Route::kSink:
+      jobFaulted = jobSink == nullptr;
+      sinkTitle = title;
+      sinkBytes.clear();
+      break;
     case Route::kFile:
       jobFile = OpenPrinterFile();
       jobFaulted = jobFile < 0;
@@ -350,6 +364,7 @@ void PrinterWrite(std::string_view bytes) {
   WriteSignalsHeld held;
   switch (route) {
     case Route::kHook: printerHook(bytes); break;
+    case Route::kSink: sinkBytes.append(bytes); break;
     case Route::kFile: jobFaulted = !WriteAll(jobFile, bytes); break;
     case Route::kSpooler: jobFaulted = !WriteToSpooler(bytes); break;
   }
@@ -361,6 +376,8 @@ void EndPrintJob() {
   if (!jobOpen) return;
   WriteSignalsHeld held;
   if (route == Route::kSpooler && !EndSpoolerJob(jobFaulted)) jobFaulted = true;
+  if (route == Route::kSink && !jobFaulted) jobSink(sinkTitle, sinkBytes);
+  sinkBytes.clear();
   if (jobFile >= 0) close(jobFile);
   jobFile = -1;
   jobOpen = false;

@@ -20,6 +20,10 @@ void UsePrinterFile(std::string path);
 using PrinterHook = void (*)(std::string_view bytes);
 void UsePrinterHook(PrinterHook hook);
 extern bool readyForHook;
+// A printer that takes each job whole (the browser offers a printout as a
+// file to download): the job's title and its bytes, given as the job ends.
+using PrintJobSink = void (*)(std::string_view title, std::string_view bytes);
+void UsePrintJobSink(PrintJobSink sink);
 
 // ---- While the printer keeps the game waiting -----------------------------------
 

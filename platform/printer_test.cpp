@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -46,6 +48,31 @@ TEST_F(PrinterTest, FileRouteAppendsEachJob) {
   }
   EXPECT_EQ(Contents(out), "one\r\n\ftwo\r\n\f");
   EndPrintJob();  // a second end does nothing
+}
+
+// The browser's printer: each job whole, with its title, once it ends; a job
+// begun again before its end is given as it stood.
+std::vector<std::pair<std::string, std::string>> sunk;
+TEST_F(PrinterTest, AJobSinkIsGivenEachJobWholeAtItsEnd) {
+  sunk.clear();
+  UsePrintJobSink([](std::string_view title, std::string_view bytes) {
+    sunk.emplace_back(std::string(title), std::string(bytes));
+  });
+  EXPECT_TRUE(Ready());
+  BeginPrintJob("TALMOREX.HLP");
+  PrinterWrite("page\r\n");
+  PrinterWrite("\f");
+  EXPECT_TRUE(sunk.empty());  // nothing before the end
+  EndPrintJob();
+  EndPrintJob();
+  BeginPrintJob("order form");
+  PrinterWrite("x");
+  BeginPrintJob("next");
+  EndPrintJob();
+  using Jobs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(sunk, (Jobs{{"TALMOREX.HLP", "page\r\n\f"}, {"order form", "x"}, {"next", ""}}));
+  UsePrintJobSink(nullptr);
+  EXPECT_FALSE(Ready());
 }
 
 TEST_F(PrinterTest, FileRouteIsOffLineWhenThePathCannotBeOpened) {

@@ -18,6 +18,7 @@ std::vector<std::string> arguments;
 ExitHandler exitHandler = nullptr;
 bool exitChainRan = false;
 TerminationHook terminationHook = nullptr;
+KeepHook keepHook = nullptr;
 volatile std::sig_atomic_t pendingSignal = 0;
 
 // The signals that end a program unless handled: each asks ours to end at
@@ -70,6 +71,9 @@ void Exit(int code) {
 // ---- Signals ---------------------------------------------------------------------
 
 void SetTerminationHook(TerminationHook hook) { terminationHook = hook; }
+
+void SetKeepHook(KeepHook hook) { keepHook = hook; }
+bool RunKeepHook() { return keepHook != nullptr && keepHook(); }
 
 void CheckPendingSignal() {
   int sig = pendingSignal;
@@ -127,6 +131,7 @@ void core::ResetProgram() {
   exitHandler = nullptr;
   exitChainRan = false;
   terminationHook = nullptr;
+  keepHook = nullptr;
   pendingSignal = 0;
 }
 

@@ -26,6 +26,16 @@ void RunExitChain();
 // Ends the program: the chain, the front-end's shutdown, then exit(code).
 [[noreturn]] void Exit(int code);
 
+// ---- Keeping the evening ---------------------------------------------------------
+
+// A front-end whose program can be ended without notice, no signal sent and
+// no handler run (a browser's tab closed or reloaded), calls this each time
+// the program starts to wait for the player, so the evening is kept up to
+// that moment. True when the hook wrote anything; false without a hook.
+using KeepHook = bool (*)();
+void SetKeepHook(KeepHook hook);
+bool RunKeepHook();
+
 // ---- Signals ---------------------------------------------------------------------
 
 // Called (outside any signal context) when any signal that asks the program

@@ -23,7 +23,7 @@ int64_t SpeakerIdleNs() {
 
 // A front-end that could not be opened still keeps the program's time.
 void PlainSleep(int milliseconds) {
-  timespec rest{milliseconds / 1000, (milliseconds % 1000) * kNsPerMs};
+  timespec rest{milliseconds / 1000, static_cast<long>((milliseconds % 1000) * kNsPerMs)};
   while (nanosleep(&rest, &rest) != 0 && errno == EINTR) CheckPendingSignal();
 }
 
@@ -67,6 +67,7 @@ void PacedFrontEnd::Pump(int timeoutMs) {
     // first), so the player reads it while the sound card is looked for.
     if (SpeakerDueAtKeyWait()) OpenSpeaker();
     ReleaseFreeMemory();
+    WaitingForPlayer();
   }
   // A look between hands of a run waits for the frame; a wait shows the
   // screen at once, as nothing more is drawn until it ends.

@@ -87,6 +87,8 @@ class PacedFrontEnd : public FrontEnd {
   // When the picture changes by itself (a blink): 0 when it has changed and
   // wants showing, otherwise nanoseconds until it does; -1: never.
   virtual int64_t NsUntilOwnChange(int64_t /*nowNs*/) { return -1; }
+  // The program starts to wait for the player (a key), the screen shown.
+  virtual void WaitingForPlayer() {}
   // The steady clock the waits are timed by.
   virtual int64_t NowNs() { return MonotonicNs(); }
 

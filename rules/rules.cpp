@@ -150,6 +150,9 @@ ssize_t ReadUpToRecord(int fd, RulesRecord& record) {
 // last step that failed names it, as that is the one the player must mend.
 // Both setters give false, the failed step's result.
 std::string saveFailureReason;
+// What KeepRules last wrote.
+RulesRecord keptRecord{};
+bool recordKept = false;
 
 bool SaveFailed(const char* reason) {
   saveFailureReason = reason;
@@ -343,6 +346,7 @@ std::string lastSaveFailure;
 void ResetRulesState() {
   testHandsToDeal = 1000;
   lastSaveFailure.clear();
+  recordKept = false;
 }
 
 bool SaveRules() {
@@ -368,6 +372,34 @@ bool SaveRules() {
     lastSaveFailure =
         FullPath(path) + ": " + (saveFailureReason.empty() ? "not written" : saveFailureReason);
   return true;
+}
+
+bool KeepRules(const engine::TableRules& rules) {
+  const RulesRecord record = BuildRulesRecord(rules);
+  if (recordKept && record == keptRecord) return false;
+  const std::string failureBefore = saveFailureReason;
+  const bool written = WriteAndRename(kKeptRulesFileName, nullptr, record) == Replaced::kDone;
+  saveFailureReason = failureBefore;  // a failure here is not the rules file's
+  if (written) {
+    keptRecord = record;
+    recordKept = true;
+  }
+  return written;
+}
+
+void TakeKeptRules() {
+  RulesRecord record{};
+  if (ReadRulesFile(kKeptRulesFileName, record).outcome != FileRead::kWhole) return;
+  const engine::TableRules before = tableRules;
+  ParseRulesRecord(record, tableRules);
+  SaveRules();
+  tableRules = before;
+  if (lastSaveFailure.empty()) DropKeptRules();
+}
+
+void DropKeptRules() {
+  unlink(kKeptRulesFileName);
+  recordKept = false;
 }
 
 FileReadResult ReadRulesFile(const char* path, RulesRecord& record) {

@@ -49,6 +49,23 @@ bool SaveRules();
 // Never waits: anything but a regular file counts as missing.
 void LoadRules();
 
+// ---- The evening kept as it goes ---------------------------------------------
+
+// Where a program that can be ended without notice (in a browser tab) keeps
+// the evening as it stands, beside the rules file. Only at the next start
+// does it become the rules file, as the save at a hang-up would have: until
+// then the rules file is still last night's, for the menu's U.
+inline constexpr const char* kKeptRulesFileName = "TALMOREX.NOW";
+// Writes the rules to the kept file when they differ from what this program
+// last kept there; true when it wrote.
+bool KeepRules(const engine::TableRules& rules);
+// At start-up: an evening kept and never ended (the tab was closed) is saved
+// as the rules file and the kept file removed. A kept file that cannot be
+// saved stays for the next start.
+void TakeKeptRules();
+// The evening ended with the rules saved: the kept file goes.
+void DropKeptRules();
+
 // How reading a rules file went, for ReadRulesFile.
 enum class FileRead {
   kWhole,       // a whole record was read

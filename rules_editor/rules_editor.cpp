@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console/console.h"
@@ -117,9 +118,18 @@ std::optional<double> ReadReal(std::string_view text) {
   // from_chars ignores the locale, so a decimal comma in the player's
   // environment cannot change what ".25" means.
   double value = 0;
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no from_chars for reals; its C
+  // library reads them the C way whatever the page's language.
+  const std::string digits(body);
+  char* end = nullptr;
+  value = std::strtod(digits.c_str(), &end);
+  if (end != digits.c_str() + digits.size()) return std::nullopt;
+#else
   auto [end, error] =
       std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
   if (error != std::errc() || end != body.data() + body.size()) return std::nullopt;
+#endif
   // The rules file's reals have no negative zero: "-0" is plain 0.
   if (value == 0) return 0.0;
   return negative ? -value : value;

@@ -3,10 +3,16 @@
 # machine waits minutes and should see why. When nothing is missing and
 # nothing is to be rebuilt, nothing is said.
 # Sourced by scripts/play, scripts/test, scripts/bench and scripts/package;
-# $1 = "play", "test" or "package".
+# $1 = "play", "test", "package" or "web".
 talmorex_install_deps() {
   local packages=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev
     libhersheyfont-dev hershey-fonts-data console-data libpng-dev zlib1g-dev libcups2-dev)
+  if [ "$1" = test ] || [ "$1" = web ]; then
+    # The browser build: Debian's emscripten (with node-acorn for its
+    # optimizer); the tests drive the page in Debian's chromium.
+    packages+=(emscripten node-acorn)
+    [ "$1" = test ] && packages+=(chromium)
+  fi
   if [ "$1" = test ] || [ "$1" = package ]; then
     # The Debian package: CPack finds its dependencies with dpkg-shlibdeps
     # (dpkg-dev), which needs file; lintian checks the package.

@@ -47,6 +47,17 @@ void OnTermination(int) {
   rules_editor::TakeFieldBeingEdited();
   engine::CancelBetting();
   rules::SaveRules();
+  rules::DropKeptRules();
+}
+
+// Where the program may be ended without notice (a browser tab closed), the
+// evening is kept at each wait for the player as the end would have saved
+// it: an unfinished bet's coins back in the stake. A rule being typed in the
+// editor is not taken yet; the value it had is kept.
+bool KeepEvening() {
+  engine::TableRules evening = engine::tableRules;
+  evening.stake = engine::StakeWithBetReturned();
+  return rules::KeepRules(evening);
 }
 
 }  // namespace
@@ -98,6 +109,7 @@ void StartUp() {
   previousExitHandler = platform::CurrentExitHandler();
   platform::SetExitHandler(EndOfProgram);
   platform::SetTerminationHook(OnTermination);
+  platform::SetKeepHook(KeepEvening);
   ConnectEngineToPlatform();
   WireScreens();
   ReadSwitches();
@@ -118,6 +130,8 @@ void StartUp() {
   // wherever there is one; a run without one keeps that wish for the next.
   engine::tableRules.graphicsWanted = true;
   table_state::ResetTableDefaults();
+  // Last night in a browser tab that was closed: its evening as kept.
+  rules::TakeKeptRules();
   rules::LoadRules();
   // The file's rules count as this evening's: its sound choice gives way to
   // the switches, and the pacing stays on until the editor says otherwise.
@@ -142,6 +156,7 @@ void MainLoop() {
       case 'A': rules_editor::AdjustRules(); break;
       case 'Q':
         rules::SaveRules();
+        rules::DropKeptRules();
         platform::RunExitChain();
         break;
       case 'S': console::ShowDocument(console::kHelpFileName, "", true, false); break;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -259,6 +260,59 @@ TEST_F(ProgramTest, UReloadsTheRulesFile) {
   fe.Type("q");
   MainLoop();
   EXPECT_EQ(engine::tableRules.stake, 250.5);
+}
+
+// In a browser tab the program may end with no word at all: at each wait
+// for the player the evening is kept beside the rules file, as a hang-up's
+// save would keep it (an open bet's coins back), and it becomes the rules
+// only at the next start. Until then U still finds last night's rules, and
+// Quit, which saves them, leaves nothing kept behind.
+TEST_F(ProgramTest, AnEveningKeptAsItGoesBecomesTheRulesOnlyAtTheNextStart) {
+  auto stakeIn = [](const char* file) {
+    std::vector<uint8_t> bytes = ReadFile(file);
+    RulesRecord record{};
+    if (bytes.size() != record.size()) return -1.0;
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    engine::TableRules rules;
+    rules::ParseRulesRecord(record, rules);
+    return rules.stake;
+  };
+  engine::TableRules lastNight;
+  lastNight.stake = 100.0;
+  RulesRecord rec = BuildRulesRecord(lastNight);
+  WriteFile(kRulesFileName, std::vector<uint8_t>(rec.begin(), rec.end()));
+  SetArgs({});
+  fe.Type(" ");
+  StartUp();
+  EXPECT_FALSE(std::filesystem::exists(rules::kKeptRulesFileName));
+  engine::tableRules.stake = 250.0;
+  engine::OpenBetting();
+  ASSERT_TRUE(engine::InsertCoin());
+  ASSERT_TRUE(engine::InsertCoin());
+  EXPECT_TRUE(platform::RunKeepHook());
+  EXPECT_EQ(stakeIn(rules::kKeptRulesFileName), 250.0) << "the coins bet are given back";
+  EXPECT_EQ(stakeIn(kRulesFileName), 100.0) << "the rules file is still last night's";
+  EXPECT_FALSE(platform::RunKeepHook()) << "nothing changed, nothing written";
+  engine::CancelBetting();
+  engine::tableRules.stake = 260.0;
+  EXPECT_TRUE(platform::RunKeepHook());
+
+  // The tab was closed: the next start takes the evening as kept.
+  engine::tableRules.stake = 1.0;
+  ResetShellState();
+  platform::SetExitHandler(nullptr);  // a new program
+  fe.Type(" ");
+  StartUp();
+  EXPECT_EQ(engine::tableRules.stake, 260.0);
+  EXPECT_EQ(stakeIn(kRulesFileName), 260.0);
+  EXPECT_FALSE(std::filesystem::exists(rules::kKeptRulesFileName));
+
+  engine::tableRules.stake = 270.0;
+  EXPECT_TRUE(platform::RunKeepHook());
+  fe.Type("q");
+  MainLoop();
+  EXPECT_EQ(stakeIn(kRulesFileName), 270.0);
+  EXPECT_FALSE(std::filesystem::exists(rules::kKeptRulesFileName));
 }
 
 // Every signal that ends the program saves the evening first: a hang-up, a

@@ -349,6 +349,7 @@ void SpeakerTone(int) {}
 void SpeakerSilence() {}
 int SpeakerMsUntilRelease() { return -1; }
 void ReleaseSpeakerIfIdle() {}
+int SpeakerIdleWait(int waitMs) { return waitMs; }
 bool SpeakerDeviceHeld() { return false; }
 void CloseSpeaker() {}
 

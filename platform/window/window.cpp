@@ -30,9 +30,9 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/pc_keys.h"
+#include "platform/picture.h"
 #include "platform/png.h"
 #include "platform/sound.h"
-#include "platform/window/picture.h"
 #include "platform/window/window_icon.h"
 
 namespace platform {
@@ -161,26 +161,6 @@ WindowKeyAction TranslateWindowKey(SDL_Keycode key, uint16_t modifiers, std::vec
   return WindowKeyAction::kNone;
 }
 
-std::vector<uint8_t> TranslateTextInput(const char* utf8) {
-  std::vector<uint8_t> out;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p) {
-    char32_t code = *p;
-    int more = code < 0x80 ? 0 : code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : -1;
-    ++p;
-    if (more < 0) continue;  // a stray continuation byte
-    if (more > 0) code &= 0x3F >> more;
-    for (; more > 0 && (*p & 0xC0) == 0x80; --more) code = (code << 6) | (*p++ & 0x3F);
-    if (more > 0) continue;  // cut short
-    if (code >= 32 && code < 127) {
-      out.push_back(uint8_t(code));
-    } else if (uint8_t byte = UnicodeToCp437(code); byte >= 128) {
-      out.push_back(byte);
-    }
-  }
-  return out;
-}
-
 std::FILE* CreatePictureFile(std::string& name) {
   // O_EXCL: an existing name, a symbolic link among them (even one that
   // points nowhere), is never written through; the next number is taken.
@@ -240,19 +220,13 @@ bool displayLost = false;
 
 // The picture as last drawn: the text screen (with what it shows of the
 // cells, the cursor and the blink) or the graphics screen.
-Picture picture;
-ShownScreen shown;
-bool pictureIsGraphics = false;
-bool graphicsChanged = true;
-BlinkPhase drawnPhase;
+ScreenPicture shownPicture;
 // The window shows garbage or nothing (exposed, resized, full screen, a
 // renderer's reset): the whole picture goes up at the next present, changed
 // or not.
 bool wholeFrameWanted = true;
 // The renderer is SDL's software one, which draws into the window's surface.
 bool rendersInWindowSurface = false;
-int cursorDrawnAt = -1;
-CursorLines cursorDrawnLines;
 
 // With a renderer that keeps to the retrace, each frame goes out on one.
 FramePacing pacing;
@@ -261,66 +235,12 @@ bool textOfKeyTaken = false;
 bool titleNoted = false;
 
 void OnGraphicsChange(GraphicsChange) {
-  graphicsChanged = true;
+  shownPicture.GraphicsChanged();
   pacing.Request();
 }
 
-// Whether the text screen shows anything that blinks: the cursor, or a
-// character with the blink bit.
-bool TextBlinks() {
-  if (InGraphicsMode()) return false;
-  if (CurrentScreenCursor().visible && CursorScanLines(GetCursorShape()).Shows()) return true;
-  return std::any_of(std::begin(screen), std::end(screen),
-                     [](const Cell& c) { return (c.attr & 0x80) != 0; });
-}
-
-// Draws the cells that changed; returns the part of the picture they cover.
-PictureRect DrawText(int64_t nowMs) {
-  PictureRect changed;
-  if (picture.width != kTextWidth || picture.height != kTextHeight || pictureIsGraphics) {
-    picture.Resize(kTextWidth, kTextHeight);
-    shown.Forget();
-    cursorDrawnAt = -1;
-    pictureIsGraphics = false;
-    changed = PictureRect{0, 0, kTextWidth, kTextHeight};
-  }
-  BlinkPhase phase = BlinkPhaseAt(nowMs);
-  auto draw = [&](int i, CursorLines cursorLines) {
-    DrawTextCell(picture, i, screen[i], phase.charactersOn, cursorLines);
-    changed.Add(CellRect(i));
-  };
-  shown.TakeChangedCells([&](int i) { draw(i, CursorLines{}); });
-  if (phase.charactersOn != drawnPhase.charactersOn) {
-    for (int i = 0; i < kColumns * kRows; ++i)
-      if (screen[i].attr & 0x80) draw(i, {});
-  }
-  ScreenCursor cursor = CurrentScreenCursor();
-  CursorLines lines = CursorScanLines(GetCursorShape());
-  int at = cursor.visible && phase.cursorOn && lines.Shows()
-               ? (cursor.row - 1) * kColumns + cursor.column - 1
-               : -1;
-  if (cursorDrawnAt >= 0 && (cursorDrawnAt != at || cursorDrawnLines != lines))
-    draw(cursorDrawnAt, {});
-  if (at >= 0 && (at != cursorDrawnAt || lines != cursorDrawnLines || !changed.Empty()))
-    draw(at, lines);
-  cursorDrawnAt = at;
-  cursorDrawnLines = lines;
-  drawnPhase = phase;
-  return changed;
-}
-
-// Draws what changed into the picture; returns the part that changed.
-PictureRect DrawPicture(int64_t nowMs) {
-  if (!InGraphicsMode()) return DrawText(nowMs);
-  if (pictureIsGraphics && !graphicsChanged) return {};
-  PictureRect changed = DrawGraphicsScreen(picture);
-  if (!pictureIsGraphics) changed = PictureRect{0, 0, picture.width, picture.height};
-  pictureIsGraphics = true;
-  graphicsChanged = false;
-  return changed;
-}
-
 bool TextureFits() {
+  const Picture& picture = shownPicture.Get();
   if (texture && textureWidth == picture.width && textureHeight == picture.height) return true;
   if (texture) SDL_DestroyTexture(texture);
   texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -334,6 +254,7 @@ bool TextureFits() {
 // the picture is shown at a whole multiple of its size (a picture shrunk to
 // fit has no pixel edges to cut along).
 SDL_Rect WindowPart(const PictureRect& part, const Placement& place, int lineRepeat) {
+  const Picture& picture = shownPicture.Get();
   const int shownHeight = picture.height * lineRepeat;
   if (place.width % picture.width != 0 || place.height % shownHeight != 0) return {};
   const int across = place.width / picture.width;
@@ -364,7 +285,8 @@ bool ShowPartOnly(const PictureRect& part, const Placement& place, int lineRepea
 // half old, half new.
 void PresentScreen() {
   if (displayLost) return;
-  PictureRect changed = DrawPicture(MonotonicMs());
+  PictureRect changed = shownPicture.Update(MonotonicMs());
+  const Picture& picture = shownPicture.Get();
   const bool fresh = !texture || textureWidth != picture.width || textureHeight != picture.height;
   if (!TextureFits()) return;
   if (fresh || wholeFrameWanted) changed = PictureRect{0, 0, picture.width, picture.height};
@@ -377,7 +299,7 @@ void PresentScreen() {
                     picture.width * 4);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
-  int repeat = pictureIsGraphics ? LineRepeat(picture.height) : 1;
+  int repeat = shownPicture.LineRepeat();
   Placement place = FitPicture(width, height, picture.width, picture.height, repeat);
   if (!whole && ShowPartOnly(changed, place, repeat)) return;
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -734,10 +656,7 @@ DesktopWindow::DesktopWindow() : PacedFrontEnd(pacing) {
   // This monitor hangs on a VGA: the graphics table is offered.
   SetGraphicsAdapter(VGA);
   SetGraphicsObserver(OnGraphicsChange);
-  picture = Picture{};
-  pictureIsGraphics = false;
-  shown.Forget();
-  cursorDrawnAt = -1;
+  shownPicture.Forget();
   wholeFrameWanted = true;
   pacing.RequestNow();
 }
@@ -804,10 +723,7 @@ void DesktopWindow::WaitForInput(int64_t timeoutNs, const sigset_t& signalMask) 
 void DesktopWindow::ShowScreen() { PresentScreen(); }
 
 int64_t DesktopWindow::NsUntilOwnChange(int64_t nowNs) {
-  if (displayLost || !TextBlinks()) return -1;
-  const int64_t nowMs = nowNs / 1'000'000;
-  if (BlinkPhaseAt(nowMs) != drawnPhase) return 0;
-  return (nowMs + MsUntilNextBlink(nowMs)) * 1'000'000 - nowNs;
+  return displayLost ? -1 : shownPicture.NsUntilOwnChange(nowNs);
 }
 
 DisplayInfo DesktopWindow::Display() { return DisplayInfo{3, 0, 0}; }

@@ -29,12 +29,9 @@ enum class WindowKeyAction {
 
 // The bytes a key press puts into the keyboard buffer (0 and the PC scan code
 // for an extended key), or what the window does with it. Printable characters
-// without Ctrl or Alt are left to TranslateTextInput, so the keyboard layout
+// without Ctrl or Alt are left to TranslateTextInput (pc_keys.h), so the keyboard layout
 // decides them.
 WindowKeyAction TranslateWindowKey(SDL_Keycode key, uint16_t modifiers, std::vector<uint8_t>& out);
-// Text the keyboard typed (UTF-8) as code page 437 bytes; characters code
-// page 437 lacks are dropped.
-std::vector<uint8_t> TranslateTextInput(const char* utf8);
 
 // Creates the file a picture of the screen goes to: talmorex-N.png in the
 // working directory, N the first number whose name is free (nothing of that

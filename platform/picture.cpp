@@ -1,7 +1,8 @@
-#include "platform/window/picture.h"
+#include "platform/picture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/graphics.h"
 #include "platform/graphics_fonts.h"
@@ -146,6 +147,84 @@ PictureRect DrawGraphicsScreen(Picture& picture) {
 }
 
 int LineRepeat(int height) { return height <= 200 ? 2 : 1; }
+
+// ---- Kept up to date -------------------------------------------------------------
+
+namespace {
+
+// Whether the text screen shows anything that blinks: the cursor, or a
+// character with the blink bit.
+bool TextBlinks() {
+  if (InGraphicsMode()) return false;
+  if (CurrentScreenCursor().visible && CursorScanLines(GetCursorShape()).Shows()) return true;
+  return std::any_of(std::begin(screen), std::end(screen),
+                     [](const Cell& c) { return (c.attr & 0x80) != 0; });
+}
+
+}  // namespace
+
+void ScreenPicture::Forget() {
+  picture_ = Picture{};
+  isGraphics_ = false;
+  graphicsChanged_ = true;
+  shown_.Forget();
+  cursorDrawnAt_ = -1;
+}
+
+int ScreenPicture::LineRepeat() const {
+  return isGraphics_ ? platform::LineRepeat(picture_.height) : 1;
+}
+
+PictureRect ScreenPicture::UpdateText(int64_t nowMs) {
+  PictureRect changed;
+  if (picture_.width != kTextWidth || picture_.height != kTextHeight || isGraphics_) {
+    picture_.Resize(kTextWidth, kTextHeight);
+    shown_.Forget();
+    cursorDrawnAt_ = -1;
+    isGraphics_ = false;
+    changed = PictureRect{0, 0, kTextWidth, kTextHeight};
+  }
+  BlinkPhase phase = BlinkPhaseAt(nowMs);
+  auto draw = [&](int i, CursorLines cursorLines) {
+    DrawTextCell(picture_, i, screen[i], phase.charactersOn, cursorLines);
+    changed.Add(CellRect(i));
+  };
+  shown_.TakeChangedCells([&](int i) { draw(i, CursorLines{}); });
+  if (phase.charactersOn != drawnPhase_.charactersOn) {
+    for (int i = 0; i < kColumns * kRows; ++i)
+      if (screen[i].attr & 0x80) draw(i, {});
+  }
+  ScreenCursor cursor = CurrentScreenCursor();
+  CursorLines lines = CursorScanLines(GetCursorShape());
+  int at = cursor.visible && phase.cursorOn && lines.Shows()
+               ? (cursor.row - 1) * kColumns + cursor.column - 1
+               : -1;
+  if (cursorDrawnAt_ >= 0 && (cursorDrawnAt_ != at || cursorDrawnLines_ != lines))
+    draw(cursorDrawnAt_, {});
+  if (at >= 0 && (at != cursorDrawnAt_ || lines != cursorDrawnLines_ || !changed.Empty()))
+    draw(at, lines);
+  cursorDrawnAt_ = at;
+  cursorDrawnLines_ = lines;
+  drawnPhase_ = phase;
+  return changed;
+}
+
+PictureRect ScreenPicture::Update(int64_t nowMs) {
+  if (!InGraphicsMode()) return UpdateText(nowMs);
+  if (isGraphics_ && !graphicsChanged_) return {};
+  PictureRect changed = DrawGraphicsScreen(picture_);
+  if (!isGraphics_) changed = PictureRect{0, 0, picture_.width, picture_.height};
+  isGraphics_ = true;
+  graphicsChanged_ = false;
+  return changed;
+}
+
+int64_t ScreenPicture::NsUntilOwnChange(int64_t nowNs) const {
+  if (!TextBlinks()) return -1;
+  const int64_t nowMs = nowNs / 1'000'000;
+  if (BlinkPhaseAt(nowMs) != drawnPhase_) return 0;
+  return (nowMs + MsUntilNextBlink(nowMs)) * 1'000'000 - nowNs;
+}
 
 // ---- In the window ---------------------------------------------------------------
 

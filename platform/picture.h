@@ -1,6 +1,7 @@
-// What the window shows, worked out without SDL: the text screen drawn with
-// the VGA font, the graphics screen in the EGA colours, the blinking, and
-// where the picture sits in a window of any size.
+// What a front-end that draws pixels shows (the window, the browser's
+// canvas), worked out without either: the text screen drawn with the VGA
+// font, the graphics screen in the EGA colours, the blinking, and where the
+// picture sits in a window of any size.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +86,38 @@ PictureRect DrawGraphicsScreen(Picture& picture);
 // How often a line of the graphics mode is shown: the VGA scans the 200-line
 // modes twice, so their pixels keep about the shape they had.
 int LineRepeat(int height);
+
+// ---- Kept up to date -------------------------------------------------------------
+
+// The picture of whatever the screen shows, redrawn only where it changed:
+// the text cells that differ from what was drawn, the cursor and the blink,
+// or the graphics buffer's changed rows.
+class ScreenPicture {
+ public:
+  // Draws what changed since the last call, at nowMs on the blink's clock;
+  // returns the part that changed (all of it when the mode did).
+  PictureRect Update(int64_t nowMs);
+  // Everything is drawn afresh at the next Update (a new window).
+  void Forget();
+  // The graphics buffer changed (the graphics kernel's observer says so).
+  void GraphicsChanged() { graphicsChanged_ = true; }
+  const Picture& Get() const { return picture_; }
+  // How many times each line is shown (2 for the 200-line modes).
+  int LineRepeat() const;
+  // Nanoseconds until the picture changes by itself (the cursor's or a
+  // character's blink): 0 when it already has, -1 when nothing blinks.
+  int64_t NsUntilOwnChange(int64_t nowNs) const;
+
+ private:
+  PictureRect UpdateText(int64_t nowMs);
+  Picture picture_;
+  ShownScreen shown_;
+  bool isGraphics_ = false;
+  bool graphicsChanged_ = true;
+  BlinkPhase drawnPhase_;
+  int cursorDrawnAt_ = -1;
+  CursorLines cursorDrawnLines_;
+};
 
 // ---- In the window ---------------------------------------------------------------
 
