@@ -127,17 +127,25 @@ def stake_on_row(screen, row):
 
 def to_menu(game):
     title = game.wait_text("Press a key to continue.", "the title screen's prompt")
-    if not title.shows("Notice:"):
-        raise Failure("the title screen has no notice box:\n%s" % title)
+    # The box's lines that do not blink ("Notice:" does).
+    for words in ("Talmorex Video Poker", "paying Jacks or better"):
+        if not title.shows(words):
+            raise Failure("the title screen's box has no %r:\n%s" % (words, title))
     game.keys(" ")
     menu = game.wait_text("Quit for the Night", "the main menu")
     for item in ("Get on with the Poker Game", "Adjust the Payoffs and Table Rules",
                  "Use the Rules from Last Night's Game"):
         if not menu.shows(item):
             raise Failure("the menu has no %r:\n%s" % (item, menu))
+    return title
 
 
-def load_and_menu(game, url, figures, shots):
+def card_faces(screen):
+    """The rows of a screen that show card faces ("│8♣    │")."""
+    return [line for line in screen.text if re.search("│(10|[2-9JQKA])[♥♦♣♠]", line)]
+
+
+def load_and_menu(game, url, figures, shots, state):
     first_text = []
 
     def prompt():
@@ -154,9 +162,14 @@ def load_and_menu(game, url, figures, shots):
     seconds = game.page.canvas_time_ms / 1000
     figures["load to first text"] = "%.2f s" % first_text[0]
     figures["load to title prompt"] = "%.2f s" % seconds
+    first_picture = game.page.evaluate("window.talmorex.firstPicture")
+    if first_picture:
+        figures["load to first picture (the page's own record)"] = "%.2f s" % (first_picture / 1000)
     if game.state() != "running":
         raise Failure("window.talmorex.state is %r at the title screen" % game.state())
-    to_menu(game)
+    state["title cards"] = card_faces(to_menu(game))
+    if not state["title cards"]:
+        raise Failure("the title screen shows no cards")
     if shots:
         with open(os.path.join(DOCS, "menu.png"), "wb") as out:
             out.write(game.page.screenshot())
@@ -165,13 +178,16 @@ def load_and_menu(game, url, figures, shots):
 
 def idle(game, browser, figures):
     cpu_before, tasks_before = browser.renderer_cpu_seconds(), game.page.task_seconds()
+    all_before = browser.cpu_seconds()
     wall_before = time.monotonic()
     time.sleep(IDLE_SECONDS)
     wall = time.monotonic() - wall_before
     cpu = browser.renderer_cpu_seconds() - cpu_before
     tasks = game.page.task_seconds() - tasks_before
-    figures["CPU at the menu"] = "renderers %.3f s, main-thread tasks %.3f s over %.1f s" % (
-        cpu, tasks, wall)
+    every = browser.cpu_seconds() - all_before
+    figures["CPU at the menu"] = (
+        "renderers %.3f s, the page's main-thread tasks %.3f s, all the browser's processes"
+        " %.3f s, over %.1f s" % (cpu, tasks, every, wall))
     if cpu > IDLE_SHARE_BOUND * wall:
         raise Failure("the renderers used %.2f s of CPU in %.1f s at the menu (%.1f %% of a core)"
                       % (cpu, wall, 100 * cpu / wall))
@@ -248,9 +264,9 @@ def text_hand(game):
     return stake
 
 
-def reload_keeps_stake(game, stake):
+def reload_keeps_stake(game, stake, state):
     game.page.reload()
-    to_menu(game)
+    state["title cards again"] = card_faces(to_menu(game))
     game.keys("u")
     rules = game.wait_text("Using Last Nite's Rules", "last night's rules")
     kept = stake_on_row(rules, 22)
@@ -259,6 +275,14 @@ def reload_keeps_stake(game, stake):
     game.keys(" ")
     game.wait_text("Quit for the Night", "the menu after last night's rules")
     return "stake %s" % kept
+
+
+def new_cards(before, after):
+    # The title's cascade is dealt from a pack shuffled from the clock: a new
+    # visit shows other cards.
+    if before == after:
+        raise Failure("the title deals the same cards as on the visit before:\n%s"
+                      % "\n".join(after))
 
 
 def quit_game(game):
@@ -276,15 +300,16 @@ def main():
     if shots:
         os.makedirs(DOCS, exist_ok=True)
     figures = {}
-    with site_server.serve(args[0]) as url, devtools.Browser() as browser:
+    with site_server.serve_site(args[0]) as url, devtools.Browser() as browser:
         game = Game(browser.new_page())
         state = {}
         steps = [
-            ("load", lambda: load_and_menu(game, url, figures, shots)),
+            ("load", lambda: load_and_menu(game, url, figures, shots, state)),
             ("idle", lambda: idle(game, browser, figures)),
             ("felt", lambda: felt_hand(game, shots)),
             ("text", lambda: state.setdefault("stake", text_hand(game))),
-            ("reload", lambda: reload_keeps_stake(game, state["stake"])),
+            ("reload", lambda: reload_keeps_stake(game, state["stake"], state)),
+            ("new cards", lambda: new_cards(state["title cards"], state["title cards again"])),
             ("quit", lambda: quit_game(game)),
         ]
         for name, run in steps:

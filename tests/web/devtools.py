@@ -75,7 +75,7 @@ def key_event(name):
 
 
 class Browser:
-    def __init__(self, timeout=TIMEOUT, width=1280, height=960):
+    def __init__(self, timeout=TIMEOUT, width=1320, height=1150):
         self.timeout = timeout
         self.size = (width, height)
         self.process = None
@@ -225,8 +225,13 @@ class Browser:
     def renderer_cpu_seconds(self):
         """CPU time all renderer processes have used so far: an upper bound
         for one tab's."""
+        return self.cpu_seconds("renderer")
+
+    def cpu_seconds(self, kind=None):
+        """CPU time the browser's processes (of one kind: "renderer", "GPU",
+        ...) have used so far; a process that ended no longer counts."""
         info = self.call("SystemInfo.getProcessInfo")["processInfo"]
-        return sum(p["cpuTime"] for p in info if p["type"] == "renderer")
+        return sum(p["cpuTime"] for p in info if kind is None or p["type"] == kind)
 
 
 class Page:
