@@ -225,7 +225,7 @@ def felt_hand(game, shots):
     game.wait_text("Quit for the Night", "the menu after Esc at the graphics table")
 
 
-def text_hand(game):
+def text_hand(game, state):
     # Graphics off and a stake of 777.25: Ctrl-Y empties a field, End goes
     # to the stake.
     game.keys("a")
@@ -237,31 +237,51 @@ def text_hand(game):
     game.wait_text("Quit for the Night", "the menu after the editor")
     game.keys("g")
     table = game.wait_text("It's your bet", "the text table's first bet")
-    before = stake_on_row(table, 24)
-    if before != "777.25":
-        raise Failure("the text table shows a stake of %s, the editor set 777.25" % before)
+    stake = stake_on_row(table, 24)
+    if stake != "777.25":
+        raise Failure("the text table shows a stake of %s, the editor set 777.25" % stake)
+    # A pair pays the coins back: hands are played until the stake differs
+    # from the editor's, so that the reload shows which one was kept.
+    notes = []
+    while stake == "777.25" and len(notes) < 6:
+        stake, note = play_text_hand(game, stake)
+        notes.append(note)
+    game.keys("Escape")
+    game.wait_text("Quit for the Night", "the menu after Esc at the text table")
+    state["stake"] = stake
+    return "; ".join(notes)
+
+
+def play_text_hand(game, before):
+    """Three coins, the deal, the draw with the marks as dealt; the payment
+    is checked against the Generous table. Returns the stake and a note."""
     game.keys("3", "Enter")
     held = game.wait_text("=Hold", "the hold phase on the text table")
     if "Coins Played 3" not in held.row(24):
         raise Failure("row 24 does not show 3 coins played: %r" % held.row(24))
     game.keys("Enter")
-    # The betting line comes back once the draw is paid and counted up.
-    after = game.wait_text("Insert coin", "the next bet after the draw", 30)
+
+    # The betting line comes back once the draw is paid and counted up;
+    # "Winner" blinks, so the result is read when it shows.
+    def result_shown():
+        screen = game.screen()
+        if screen and screen.shows("Insert coin") and \
+                screen.row(20)[34:44].strip() in ("Winner", "Loser"):
+            return screen
+    after = game.wait(result_shown, "the result and the next bet after the draw", 30)
     outcome = after.row(20)[34:44].strip()
     category = after.row(21)[34:44].strip()
     key = "Loser" if outcome == "Loser" else category
-    if outcome not in ("Winner", "Loser") or key not in GENEROUS:
-        raise Failure("no result on rows 20 and 21:\n%s" % after)
+    if key not in GENEROUS:
+        raise Failure("no paying hand on row 21:\n%s" % after)
     paid = GENEROUS[key] * 3
     if key == "Str Flush" and "Ace Hi" in after.row(22):
         paid += JACKPOT
     stake = stake_on_row(after, 24)
-    if stake != "%.2f" % (777.25 - 3 + paid):
-        raise Failure("%s %s: the stake went from 777.25 to %s, not by %d - 3"
-                      % (outcome, category, stake, paid))
-    game.keys("Escape")
-    game.wait_text("Quit for the Night", "the menu after Esc at the text table")
-    return stake
+    if stake != "%.2f" % (float(before) - 3 + paid):
+        raise Failure("%s %s: the stake went from %s to %s, not by %d - 3"
+                      % (outcome, category, before, stake, paid))
+    return stake, "%s %s, stake %s -> %s" % (outcome, category, before, stake)
 
 
 def reload_keeps_stake(game, stake, state):
@@ -307,7 +327,7 @@ def main():
             ("load", lambda: load_and_menu(game, url, figures, shots, state)),
             ("idle", lambda: idle(game, browser, figures)),
             ("felt", lambda: felt_hand(game, shots)),
-            ("text", lambda: state.setdefault("stake", text_hand(game))),
+            ("text", lambda: text_hand(game, state)),
             ("reload", lambda: reload_keeps_stake(game, state["stake"], state)),
             ("new cards", lambda: new_cards(state["title cards"], state["title cards again"])),
             ("quit", lambda: quit_game(game)),
