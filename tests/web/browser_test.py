@@ -9,10 +9,13 @@ font, the graphics table by its pixels. One evening, step by step:
   felt     a hand on the graphics table (640 x 480): the felt, the bet, the
            deal with the buck under card 1, the draw and its result box;
            F1 there opens the help in text mode and Esc brings the felt back
-  text     the rules editor turns graphics off and sets the stake; a hand on
-           the text table, paid as the Generous table pays
+  text     the rules editor turns graphics off and sets the stake; hands on
+           the text table, each paid as the Generous table pays, until the
+           stake differs from the editor's
   reload   the page reloaded: last night's rules show the stake the table
            showed last
+  new cards  the reloaded title's cascade shows other cards than the first
+           visit's (the pack is shuffled from the clock)
   quit     Quit for the Night ends the game
 
     python3 browser_test.py SITE_DIR [--screenshots]
