@@ -3,8 +3,8 @@
 the text screen is read back from the canvas's own pixels against the VGA
 font, the graphics table by its pixels. One evening, step by step:
 
-  load     the title screen after the page loads (the time is reported)
-  menu     a key gives the main menu
+  load     the title screen after the page loads (the time is reported),
+           then a key gives the main menu
   idle     the tab's CPU time over 10 s at the menu stays near zero
   felt     a hand on the graphics table (640 x 480): the felt, the bet, the
            deal with the buck under card 1, the draw and its result box;
