@@ -11,7 +11,7 @@
   const status = document.getElementById('status');
   const context = canvas.getContext('2d', { alpha: false });
   // For the tests and the curious: what the page is doing.
-  const talmorex = (window.talmorex = { state: 'loading', pictures: 0 });
+  const talmorex = (window.talmorex = { state: 'loading', pictures: 0, downloads: [] });
 
   function say(text) { status.textContent = text; }
 
@@ -117,6 +117,7 @@
 
   // ---- Files ------------------------------------------------------------------------
   function download(name, type, bytes) {
+    talmorex.downloads.push(name);
     const url = URL.createObjectURL(new Blob([bytes], { type }));
     const link = document.createElement('a');
     link.href = url;
@@ -224,6 +225,8 @@
   window.Module = {
     page,
     canvas,
+    // The page's address takes the game's switches: index.html?-T&-N.
+    arguments: location.search.slice(1).split('&').filter(Boolean).map(decodeURIComponent),
     preRun: [mountEvening],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
