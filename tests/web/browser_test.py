@@ -1,0 +1,361 @@
+#!/usr/bin/env python3
+"""The game's page in headless Chromium, driven with the DevTools protocol:
+the text screen is read back from the canvas's own pixels against the VGA
+font, the graphics table by its pixels. One evening, step by step:
+
+  load     the title screen after the page loads (the time is reported),
+           then a key gives the main menu
+  idle     the tab's CPU time over 10 s at the menu stays near zero
+  felt     a hand on the graphics table (640 x 480): the felt, the bet, the
+           deal with the buck under card 1, the draw and its result box;
+           F1 there opens the help in text mode and Esc brings the felt back
+  text     the rules editor turns graphics off and sets the stake; hands on
+           the text table, each paid as the Generous table pays, until the
+           stake differs from the editor's
+  reload   the page reloaded: last night's rules show the stake the table
+           showed last
+  new cards  the reloaded title's cascade shows other cards than the first
+           visit's (the pack is shuffled from the clock)
+  quit     Quit for the Night ends the game
+
+    python3 browser_test.py SITE_DIR [--screenshots]
+
+--screenshots also writes the menu and the felt to docs/web/menu.png and
+docs/web/felt.png. The first failing step ends the run with its reason and
+what the canvas showed.
+"""
+import os
+import re
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import devtools  # noqa: E402
+import site_server  # noqa: E402
+import vga_screen  # noqa: E402
+
+DOCS = os.path.join(HERE, "..", "..", "docs", "web")
+LOAD_BOUND_S = 15.0      # a sanity bound only: the load time is reported, not judged
+IDLE_SECONDS = 10.0
+IDLE_SHARE_BOUND = 0.03  # of one core, for all renderers together
+FELT, WHITE, YELLOW = (0x00, 0xAA, 0x00), (0xFF, 0xFF, 0xFF), (0xFF, 0xFF, 0x55)
+# Coins a coin played brings back, by the final hand's category, at the
+# Generous table the game starts with; a royal flush adds the jackpot.
+GENEROUS = {"Loser": 0, "One Pair": 1, "Two Pairs": 2, "Trips": 3, "Straight": 5,
+            "Flush": 8, "Full House": 35, "Fours": 100, "Str Flush": 1000}
+JACKPOT = 10000
+
+
+class Failure(Exception):
+    pass
+
+
+class Game:
+    """The page with the game, read and driven as a player would."""
+
+    def __init__(self, page):
+        self.page = page
+        self.shown = "nothing read yet"
+
+    def picture(self):
+        picture = self.page.canvas()
+        if picture is None:
+            self.shown = "no canvas with the id screen"
+            return 0, 0, b""
+        return picture
+
+    def pixel(self, x, y):
+        width, height, raw = self.picture()
+        if x >= width or y >= height:
+            return None
+        i = (y * width + x) * 4
+        return tuple(raw[i:i + 3])
+
+    def screen(self):
+        """The text screen, or None while the canvas shows no text screen."""
+        width, height, raw = self.picture()
+        try:
+            screen = vga_screen.read(raw, width, height, 4)
+        except vga_screen.ScreenError as error:
+            self.shown = "a canvas of %d x %d that is no text screen (%s)" % (width, height, error)
+            return None
+        self.shown = str(screen)
+        return screen
+
+    def wait_text(self, words, what, timeout=None):
+        def seen():
+            screen = self.screen()
+            return screen if screen and screen.shows(words) else None
+        return self.wait(seen, what, timeout)
+
+    def wait_pixel(self, x, y, colour, what, timeout=None):
+        def seen():
+            got = self.pixel(x, y)
+            self.shown = "pixel %d, %d is %s, canvas %s" % (x, y, got and bytes(got).hex(),
+                                                           self.size())
+            return got == colour
+        self.wait(seen, what, timeout)
+
+    def wait(self, condition, what, timeout=None):
+        try:
+            return self.page.wait_for(condition, what, timeout)
+        except devtools.DevToolsError as error:
+            raise Failure("%s; the canvas shows:\n%s" % (error, self.shown))
+
+    def size(self):
+        return tuple(self.page.evaluate(
+            "[document.getElementById('screen').width, document.getElementById('screen').height]"))
+
+    def state(self):
+        return self.page.evaluate("window.talmorex && window.talmorex.state")
+
+    def keys(self, *names):
+        self.page.key(*names)
+
+    def type(self, text):
+        self.page.key(*text)
+
+
+def stake_on_row(screen, row):
+    """The stake on a row: "Stake $   774.25" at the table, "Your stake   = $
+    774.25" in last night's rules."""
+    match = re.search(r"[Ss]take *=? *\$ *(-?[0-9]+\.[0-9][0-9])", screen.row(row))
+    if not match:
+        raise Failure("no stake on row %d: %r" % (row, screen.row(row)))
+    return match.group(1)
+
+
+# ---- The steps -----------------------------------------------------------------------
+
+def to_menu(game):
+    title = game.wait_text("Press a key to continue.", "the title screen's prompt")
+    # The box's lines that do not blink ("Notice:" does).
+    for words in ("Talmorex Video Poker", "paying Jacks or better"):
+        if not title.shows(words):
+            raise Failure("the title screen's box has no %r:\n%s" % (words, title))
+    game.keys(" ")
+    menu = game.wait_text("Quit for the Night", "the main menu")
+    for item in ("Get on with the Poker Game", "Adjust the Payoffs and Table Rules",
+                 "Use the Rules from Last Night's Game"):
+        if not menu.shows(item):
+            raise Failure("the menu has no %r:\n%s" % (item, menu))
+    return title
+
+
+def card_faces(screen):
+    """The rows of a screen that show card faces ("│8♣    │")."""
+    return [line for line in screen.text if re.search("│(10|[2-9JQKA])[♥♦♣♠]", line)]
+
+
+def load_and_menu(game, url, figures, shots, state):
+    first_text = []
+
+    def prompt():
+        screen = game.screen()
+        if screen and not first_text and any(line.strip() for line in screen.text):
+            first_text.append(game.page.canvas_time_ms / 1000)
+        return screen and screen.shows("Press a key to continue.")
+
+    game.page.navigate(url)
+    game.wait(prompt, "the title screen's prompt", LOAD_BOUND_S)
+    # The page's own clock, from the start of its navigation to the first
+    # reading that showed text, and the prompt (readings follow one another
+    # closely, each takes about 0.15 s).
+    seconds = game.page.canvas_time_ms / 1000
+    figures["load to first text"] = "%.2f s" % first_text[0]
+    figures["load to title prompt"] = "%.2f s" % seconds
+    first_picture = game.page.evaluate("window.talmorex.firstPicture")
+    if first_picture:
+        figures["load to first picture (the page's own record)"] = "%.2f s" % (first_picture / 1000)
+    if game.state() != "running":
+        raise Failure("window.talmorex.state is %r at the title screen" % game.state())
+    state["title cards"] = card_faces(to_menu(game))
+    if not state["title cards"]:
+        raise Failure("the title screen shows no cards")
+    if shots:
+        with open(os.path.join(DOCS, "menu.png"), "wb") as out:
+            out.write(game.page.screenshot())
+    return "title prompt after %.2f s" % seconds
+
+
+def idle(game, browser, figures):
+    cpu_before, tasks_before = browser.renderer_cpu_seconds(), game.page.task_seconds()
+    all_before = browser.cpu_seconds()
+    wall_before = time.monotonic()
+    time.sleep(IDLE_SECONDS)
+    wall = time.monotonic() - wall_before
+    cpu = browser.renderer_cpu_seconds() - cpu_before
+    tasks = game.page.task_seconds() - tasks_before
+    every = browser.cpu_seconds() - all_before
+    figures["CPU at the menu"] = (
+        "renderers %.3f s, the page's main-thread tasks %.3f s, all the browser's processes"
+        " %.3f s, over %.1f s" % (cpu, tasks, every, wall))
+    if cpu > IDLE_SHARE_BOUND * wall:
+        raise Failure("the renderers used %.2f s of CPU in %.1f s at the menu (%.1f %% of a core)"
+                      % (cpu, wall, 100 * cpu / wall))
+    # The menu is still there: idling must not have lost it.
+    game.wait_text("Quit for the Night", "the menu after the idle time")
+    return "%.1f %% of a core" % (100 * cpu / wall)
+
+
+def felt_hand(game, shots):
+    # A fresh rules file wants graphics wherever they can be had.
+    game.keys("g")
+    game.wait_pixel(10, 150, FELT, "the graphics table's felt")
+    if game.size() != (640, 480):
+        raise Failure("the graphics table's canvas is %d x %d, not 640 x 480" % game.size())
+    game.wait_pixel(80, 260, WHITE, "the key help box of the first bet")
+    # F1 leaves graphics for the help; Esc rebuilds the table.
+    game.keys("F1")
+    game.wait_text("Esc=Exit", "the help's key line after F1 at the graphics table")
+    game.keys("Escape")
+    game.wait_pixel(10, 150, FELT, "the felt again after Esc in the help")
+    # Two coins and the deal: the buck under card 1, no result yet.
+    game.keys("2", "Enter")
+    game.wait_pixel(65, 369, YELLOW, "the buck under card 1 after the deal")
+    if game.pixel(280, 353) != FELT:
+        raise Failure("the result box shows before the draw")
+    if shots:
+        with open(os.path.join(DOCS, "felt.png"), "wb") as out:
+            out.write(game.page.screenshot())
+    # The draw: the buck goes, the result box (white) comes.
+    game.keys("Enter")
+    game.wait_pixel(280, 353, WHITE, "the result box after the draw")
+    if game.pixel(65, 369) == YELLOW:
+        raise Failure("the buck is still under card 1 after the draw")
+    game.keys("Escape")
+    game.wait_text("Quit for the Night", "the menu after Esc at the graphics table")
+
+
+def text_hand(game, state):
+    # Graphics off and a stake of 777.25: Ctrl-Y empties a field, End goes
+    # to the stake.
+    game.keys("a")
+    game.wait_text("Adjust the Payoffs and Table Rules", "the rules editor")
+    game.keys("ctrl+y", "n", "End", "ctrl+y")
+    game.type("777.25")
+    game.wait_text("777.25", "the stake typed in the editor")
+    game.keys("Escape")
+    game.wait_text("Quit for the Night", "the menu after the editor")
+    game.keys("g")
+    table = game.wait_text("It's your bet", "the text table's first bet")
+    stake = stake_on_row(table, 24)
+    if stake != "777.25":
+        raise Failure("the text table shows a stake of %s, the editor set 777.25" % stake)
+    # A pair pays the coins back: hands are played until the stake differs
+    # from the editor's, so that the reload shows which one was kept.
+    notes = []
+    while stake == "777.25" and len(notes) < 6:
+        stake, note = play_text_hand(game, stake)
+        notes.append(note)
+    game.keys("Escape")
+    game.wait_text("Quit for the Night", "the menu after Esc at the text table")
+    state["stake"] = stake
+    return "; ".join(notes)
+
+
+def play_text_hand(game, before):
+    """Three coins, the deal, the draw with the marks as dealt; the payment
+    is checked against the Generous table. Returns the stake and a note."""
+    game.keys("3", "Enter")
+    held = game.wait_text("=Hold", "the hold phase on the text table")
+    if "Coins Played 3" not in held.row(24):
+        raise Failure("row 24 does not show 3 coins played: %r" % held.row(24))
+    game.keys("Enter")
+
+    # The betting line comes back once the draw is paid and counted up;
+    # "Winner" blinks, so the result is read when it shows.
+    def result_shown():
+        screen = game.screen()
+        if screen and screen.shows("Insert coin") and \
+                screen.row(20)[34:44].strip() in ("Winner", "Loser"):
+            return screen
+    after = game.wait(result_shown, "the result and the next bet after the draw", 30)
+    outcome = after.row(20)[34:44].strip()
+    category = after.row(21)[34:44].strip()
+    key = "Loser" if outcome == "Loser" else category
+    if key not in GENEROUS:
+        raise Failure("no paying hand on row 21:\n%s" % after)
+    paid = GENEROUS[key] * 3
+    if key == "Str Flush" and "Ace Hi" in after.row(22):
+        paid += JACKPOT
+    stake = stake_on_row(after, 24)
+    if stake != "%.2f" % (float(before) - 3 + paid):
+        raise Failure("%s %s: the stake went from %s to %s, not by %d - 3"
+                      % (outcome, category, before, stake, paid))
+    return stake, "%s %s, stake %s -> %s" % (outcome, category, before, stake)
+
+
+def reload_keeps_stake(game, stake, state):
+    game.page.reload()
+    state["title cards again"] = card_faces(to_menu(game))
+    game.keys("u")
+    rules = game.wait_text("Using Last Nite's Rules", "last night's rules")
+    kept = stake_on_row(rules, 22)
+    if kept != stake:
+        raise Failure("after a reload last night's stake is %s; the table showed %s" % (kept, stake))
+    game.keys(" ")
+    game.wait_text("Quit for the Night", "the menu after last night's rules")
+    return "stake %s" % kept
+
+
+def new_cards(before, after):
+    # The title's cascade is dealt from a pack shuffled from the clock: a new
+    # visit shows other cards.
+    if before == after:
+        raise Failure("the title deals the same cards as on the visit before:\n%s"
+                      % "\n".join(after))
+
+
+def quit_game(game):
+    game.keys("q")
+    game.wait(lambda: game.state() == "ended", "window.talmorex.state to become 'ended'")
+
+
+# ---- The run -----------------------------------------------------------------------
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    shots = "--screenshots" in sys.argv[1:]
+    if len(args) != 1 or not os.path.isfile(os.path.join(args[0], "index.html")):
+        sys.exit("usage: browser_test.py SITE_DIR [--screenshots]  (SITE_DIR holds index.html)")
+    if shots:
+        os.makedirs(DOCS, exist_ok=True)
+    figures = {}
+    with site_server.serve_site(args[0]) as url, devtools.Browser() as browser:
+        game = Game(browser.new_page())
+        state = {}
+        steps = [
+            ("load", lambda: load_and_menu(game, url, figures, shots, state)),
+            ("idle", lambda: idle(game, browser, figures)),
+            ("felt", lambda: felt_hand(game, shots)),
+            ("text", lambda: text_hand(game, state)),
+            ("reload", lambda: reload_keeps_stake(game, state["stake"], state)),
+            ("new cards", lambda: new_cards(state["title cards"], state["title cards again"])),
+            ("quit", lambda: quit_game(game)),
+        ]
+        for name, run in steps:
+            try:
+                note = run()
+            except (Failure, devtools.DevToolsError) as error:
+                print("FAIL %s: %s" % (name, error), file=sys.stderr)
+                for line in game.page.console_lines()[-20:]:
+                    print("  page: " + line, file=sys.stderr)
+                show_figures(figures)
+                sys.exit(1)
+            print("ok   %s%s" % (name, ": %s" % note if isinstance(note, str) else ""))
+    show_figures(figures)
+    print("browser_test: all steps passed")
+
+
+def show_figures(figures):
+    for what, figure in figures.items():
+        print("%s: %s" % (what, figure))
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except KeyboardInterrupt:
+        sys.exit("browser_test: interrupted")
