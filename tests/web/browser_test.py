@@ -6,12 +6,17 @@ font, the graphics table by its pixels. One evening, step by step:
   load     the title screen after the page loads (the time is reported),
            then a key gives the main menu
   idle     the tab's CPU time over 10 s at the menu stays near zero
+  keys     keys the browser would take for itself are the game's (their
+           default prevented) but for its developer tools' F12
+  print    printing the games list offers it as a text file download
   felt     a hand on the graphics table (640 x 480): the felt, the bet, the
            deal with the buck under card 1, the draw and its result box;
            F1 there opens the help in text mode and Esc brings the felt back
   text     the rules editor turns graphics off and sets the stake; hands on
            the text table, each paid as the Generous table pays, until the
            stake differs from the editor's
+  stop     on the text table a long hand test run counts on and stops
+           at Esc: the page is not held while it runs
   reload   the page reloaded: last night's rules show the stake the table
            showed last
   new cards  the reloaded title's cascade shows other cards than the first
@@ -26,7 +31,9 @@ what the canvas showed.
 """
 import os
 import re
+import shutil
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -199,6 +206,99 @@ def idle(game, browser, figures):
     return "%.1f %% of a core" % (100 * cpu / wall)
 
 
+def keys_taken(game):
+    """At the menu (which beeps at keys it has no use for), the keys a
+    browser would act on itself; each is looked at after the page's own
+    handler ran."""
+    game.page.evaluate("""(() => {
+        window.keysSeen = [];
+        window.addEventListener('keydown',
+            (event) => window.keysSeen.push([event.key, event.defaultPrevented]));
+    })()""")
+    pressed = ["F1", "Escape", "ctrl+p", "ctrl+s", "Tab", "Backspace", "F3", "F12"]
+    game.keys(*pressed)
+    seen = game.page.evaluate("window.keysSeen")
+    prevented = {key: bool(flag) for key, flag in seen}
+    expected = {"F1": True, "Escape": True, "p": True, "s": True, "Tab": True,
+                "Backspace": True, "F3": True, "F12": False}
+    if prevented != expected:
+        raise Failure("the browser's defaults prevented: %s, not %s" % (prevented, expected))
+    game.wait_text("Quit for the Night", "the menu after the keys")
+    return "%d keys" % len(pressed)
+
+
+def print_download(game, browser):
+    """R opens the games list, F9 prints it: the printout is downloaded as
+    text, the code page's characters in UTF-8, page breaks as form feeds."""
+    folder = tempfile.mkdtemp(prefix="talmorex-downloads.")
+    try:
+        browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
+        game.keys("r")
+        game.wait_text("Other Games", "the games list")
+        game.keys("F9")
+        path = os.path.join(folder, "talmorex-inf.txt")
+        game.wait(lambda: os.path.exists(path) and os.path.getsize(path) > 0,
+                  "the printout's download " + path, 20)
+        time.sleep(0.2)  # written whole
+        with open(path, "rb") as file:
+            text = file.read().decode("utf-8")
+        for words in ("Page # 1", "Other Games"):
+            if words not in text:
+                raise Failure("the downloaded printout has no %r:\n%s" % (words, text[:400]))
+        if not text.rstrip("\r\n").endswith("\f"):
+            raise Failure("the downloaded printout does not end with its form feed")
+        game.keys("Escape")
+        game.wait_text("Quit for the Night", "the menu after the games list")
+        return "%d bytes" % len(text.encode("utf-8"))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def hands_counted(screen):
+    match = re.search(r"#Test hands: *([0-9]+)", screen.row(19))
+    return int(match.group(1)) if match else None
+
+
+def stop_long_run(game, state):
+    """A hand test of 500,000,000 hands, which would run for minutes: its
+    count moves while it runs, Esc stops it and it stays stopped."""
+    game.keys("g")
+    game.wait_text("It's your bet", "the text table's bet")
+    game.keys("2", "Enter")
+    game.wait_text("=Hold", "the hold phase")
+    game.keys("F2")
+    game.wait_text("Test hands to deal: 1000", "the hand test")
+    game.keys("ctrl+y")
+    game.type("500000000")
+    game.wait_text("Test hands to deal: 500000000", "the long target")
+    game.keys("F2")
+    game.wait_text("Esc=Stop Test", "the run's key line")
+    counts = []
+    for _ in range(3):
+        time.sleep(0.3)
+        screen = game.wait(game.screen, "the running test's screen")
+        counts.append(hands_counted(screen))
+    if None in counts or not counts[0] < counts[1] < counts[2]:
+        raise Failure("the count of hands did not move on while running: %s" % counts)
+    game.keys("Escape")
+    stopped = game.wait_text("F2=Run Test", "the test's key line after Esc")
+    count = hands_counted(stopped)
+    time.sleep(0.3)
+    if hands_counted(game.wait(game.screen, "the stopped test")) != count:
+        raise Failure("the run went on after Esc")
+    if not count or count >= 500000000:
+        raise Failure("the run was not stopped: %s hands" % count)
+    # Back to the table, the hand drawn, and away: its stake is the one kept.
+    game.keys("Escape")
+    game.wait_text("=Hold", "the hold phase after the test")
+    game.keys("Enter")
+    after = game.wait_text("Insert coin", "the next bet after the draw", 30)
+    state["stake"] = stake_on_row(after, 24)
+    game.keys("Escape")
+    game.wait_text("Quit for the Night", "the menu after the table")
+    return "counted %s, stopped at %d" % (counts, count)
+
+
 def felt_hand(game, shots):
     # A fresh rules file wants graphics wherever they can be had.
     game.keys("g")
@@ -329,8 +429,11 @@ def main():
         steps = [
             ("load", lambda: load_and_menu(game, url, figures, shots, state)),
             ("idle", lambda: idle(game, browser, figures)),
+            ("keys", lambda: keys_taken(game)),
+            ("print", lambda: print_download(game, browser)),
             ("felt", lambda: felt_hand(game, shots)),
             ("text", lambda: text_hand(game, state)),
+            ("stop", lambda: stop_long_run(game, state)),
             ("reload", lambda: reload_keeps_stake(game, state["stake"], state)),
             ("new cards", lambda: new_cards(state["title cards"], state["title cards again"])),
             ("quit", lambda: quit_game(game)),

@@ -80,16 +80,18 @@
   // Browsers start sound only after a key or a click on the page: until
   // then the notes are silent. Each change is placed on the audio clock at
   // the moment the game made it plus a fixed delay, so every note lasts as
-  // long as the game held it, however the browser's timers fall.
+  // long as the game held it, however the browser's timers fall. After a
+  // second of silence the audio is suspended (a running one keeps the
+  // browser's audio threads busy, some 3 % of a core with nothing playing);
+  // the changes made while it wakes again are kept and placed as they came.
   const kLatency = 0.03;
   const kLoudness = 6000 / 32768;  // a square wave sounds louder than its peak
+  const kRestAfterMs = 1000;
   let audio = null, oscillator = null, volume = null, offset = null, sounding = false;
-  let silentSince = 0;
+  let silentSince = 0, restTimer = 0, waking = null;
+  Object.defineProperty(talmorex, 'sound', { get: () => (audio ? audio.state : 'none') });
   function startAudio() {
-    if (audio) {
-      if (audio.state === 'suspended') audio.resume();
-      return;
-    }
+    if (audio) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
     audio = new AudioContext();
@@ -99,10 +101,9 @@
     oscillator.type = 'square';
     oscillator.connect(volume).connect(audio.destination);
     oscillator.start();
+    restTimer = setTimeout(rest, kRestAfterMs);
   }
-  function tone(hertz) {
-    if (!audio || audio.state !== 'running') return;
-    const now = performance.now() / 1000;
+  function place(now, hertz) {
     // A new anchor after a silence, or when the clocks have drifted apart.
     if (offset === null || (!sounding && now - silentSince > 0.5) ||
         now + offset < audio.currentTime) {
@@ -113,6 +114,31 @@
     volume.gain.setValueAtTime(hertz > 0 ? kLoudness : 0, at);
     if (sounding && hertz <= 0) silentSince = now;
     sounding = hertz > 0;
+  }
+  function rest() {
+    restTimer = 0;
+    if (!sounding && !waking && audio.state === 'running') audio.suspend();
+  }
+  function tone(hertz) {
+    if (!audio) return;
+    const now = performance.now() / 1000;
+    clearTimeout(restTimer);
+    if (waking) {
+      waking.push([now, hertz]);
+    } else if (audio.state !== 'running') {
+      waking = [[now, hertz]];
+      audio.resume().then(() => {
+        const changes = waking;
+        waking = null;
+        offset = audio.currentTime + kLatency - changes[0][0];
+        for (const [at, h] of changes) place(at, h);
+        if (!sounding) restTimer = setTimeout(rest, kRestAfterMs);
+      }, () => { waking = null; });
+      return;
+    } else {
+      place(now, hertz);
+    }
+    if (!sounding && !waking) restTimer = setTimeout(rest, kRestAfterMs);
   }
 
   // ---- Files ------------------------------------------------------------------------
