@@ -3,6 +3,8 @@
 the text screen is read back from the canvas's own pixels against the VGA
 font, the graphics table by its pixels. One evening, step by step:
 
+  size     the program (talmorex.wasm and talmorex.js) gzip-compressed is
+           under 1.5 MB, what a player waits for on a slow line
   load     the title screen after the page loads (the time is reported),
            then a key gives the main menu
   idle     the tab's CPU time over 10 s at the menu stays near zero
@@ -29,6 +31,7 @@ font, the graphics table by its pixels. One evening, step by step:
 docs/web/felt.png. The first failing step ends the run with its reason and
 what the canvas showed.
 """
+import gzip
 import os
 import re
 import shutil
@@ -43,6 +46,7 @@ import site_server  # noqa: E402
 import vga_screen  # noqa: E402
 
 DOCS = os.path.join(HERE, "..", "..", "docs", "web")
+PROGRAM_BOUND_BYTES = 1_500_000  # talmorex.wasm and talmorex.js, gzip-compressed
 LOAD_BOUND_S = 15.0      # a sanity bound only: the load time is reported, not judged
 IDLE_SECONDS = 10.0
 IDLE_SHARE_BOUND = 0.03  # of one core, for all renderers together
@@ -204,6 +208,19 @@ def idle(game, browser, figures):
     # The menu is still there: idling must not have lost it.
     game.wait_text("Quit for the Night", "the menu after the idle time")
     return "%.1f %% of a core" % (100 * cpu / wall)
+
+
+def program_size(site, figures):
+    sizes = {}
+    for name in ("talmorex.wasm", "talmorex.js"):
+        with open(os.path.join(site, name), "rb") as file:
+            sizes[name] = len(gzip.compress(file.read(), 9))
+    total = sum(sizes.values())
+    figures["program gzip-compressed"] = "%d bytes (%s)" % (
+        total, ", ".join("%s %d" % item for item in sizes.items()))
+    if total > PROGRAM_BOUND_BYTES:
+        raise Failure("the program is %d bytes gzip-compressed, over %d" % (total, PROGRAM_BOUND_BYTES))
+    return "%.2f MB" % (total / 1e6)
 
 
 def keys_taken(game):
@@ -427,6 +444,7 @@ def main():
         game = Game(browser.new_page())
         state = {}
         steps = [
+            ("size", lambda: program_size(args[0], figures)),
             ("load", lambda: load_and_menu(game, url, figures, shots, state)),
             ("idle", lambda: idle(game, browser, figures)),
             ("keys", lambda: keys_taken(game)),
