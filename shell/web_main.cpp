@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
+#include "engine/coach.h"
 #include "platform/browser/browser.h"
 #include "platform/platform.h"
 #include "shell/startup.h"
@@ -13,6 +15,10 @@
 int main(int argc, char** argv) {
   if (chdir(platform::kBrowserHomeFolder) != 0)
     std::perror("talmorex: the evening's folder is missing; the rules will not be kept");
+  // The page's address carries the switches (index.html?-T&--coach); of
+  // the long options only the coach's means anything here.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--coach") == 0) engine::coachOn = true;
   platform::SetCommandLine(argc, argv);
   platform::PrintToDownloads();
   // Lives as long as the page: the program's end leaves it to the page.
