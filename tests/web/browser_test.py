@@ -10,7 +10,8 @@ font, the graphics table by its pixels. One evening, step by step:
   idle     the tab's CPU time over 10 s at the menu stays near zero
   keys     keys the browser would take for itself are the game's (their
            default prevented) but for its developer tools' F12
-  print    printing the games list offers it as a text file download
+  print    printing the games list offers it as a text file download, and
+           Ctrl+F12 a PNG picture of the screen
   felt     a hand on the graphics table (640 x 480): the felt, the bet, the
            deal with the buck under card 1, the draw and its result box;
            F1 there opens the help in text mode and Esc brings the felt back
@@ -264,9 +265,20 @@ def print_download(game, browser):
                 raise Failure("the downloaded printout has no %r:\n%s" % (words, text[:400]))
         if not text.rstrip("\r\n").endswith("\f"):
             raise Failure("the downloaded printout does not end with its form feed")
+        # Ctrl+F12: a picture of the screen, the text screen's 640 x 400.
+        game.keys("ctrl+F12")
+        picture = os.path.join(folder, "talmorex-1.png")
+        game.wait(lambda: os.path.exists(picture) and os.path.getsize(picture) > 24,
+                  "the picture's download " + picture, 20)
+        time.sleep(0.2)
+        with open(picture, "rb") as file:
+            head = file.read(24)
+        size = (int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big"))
+        if head[:8] != b"\x89PNG\r\n\x1a\n" or size != (640, 400):
+            raise Failure("the downloaded picture is no 640 x 400 PNG: %r" % head)
         game.keys("Escape")
         game.wait_text("Quit for the Night", "the menu after the games list")
-        return "%d bytes" % len(text.encode("utf-8"))
+        return "printout %d bytes, picture 640 x 400" % len(text.encode("utf-8"))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
