@@ -22,9 +22,11 @@ constexpr std::pair<std::string_view, uint8_t> kCtrlPunctuation[] = {
     {"BracketLeft", 27}, {"Backslash", 28}, {"BracketRight", 29}, {"Digit6", 30}, {"Minus", 31},
 };
 
-// With Ctrl: the keys the browser keeps (reload, tabs and windows, zoom).
+// With Ctrl: the keys the browser keeps, its tabs and windows (which no
+// page can take from it: Ctrl+W stays the tab's close, not the game's
+// Ctrl-W for Home) and its zoom. Ctrl+R is the game's PgUp, not a reload.
 constexpr std::string_view kBrowsersCtrlCodes[] = {
-    "KeyR", "KeyW", "KeyT", "KeyN", "KeyQ", "Tab", "PageUp", "PageDown", "Equal", "Minus", "Digit0",
+    "KeyW", "KeyT", "KeyN", "Tab", "PageUp", "PageDown", "Equal", "Minus", "Digit0",
 };
 
 KeyModifier ModifierOf(unsigned modifiers) {

@@ -22,9 +22,9 @@ enum class BrowserKeyAction {
 constexpr unsigned kBrowserShift = 1, kBrowserCtrl = 2, kBrowserAlt = 4, kBrowserMeta = 8;
 
 // key and code are KeyboardEvent.key and .code ("a", "KeyA"; "Home",
-// "Numpad7"). The browser keeps reloading (F5, Ctrl+R), its developer tools
-// (F12, Ctrl+Shift+I), zoom and its tabs and windows; every other key is
-// the game's, and one the PC had no use for types nothing.
+// "Numpad7"). The browser keeps reloading (F5), its developer tools (F12,
+// Ctrl+Shift+I), zoom and its tabs and windows; every other key is the
+// game's, and one the PC had no use for types nothing.
 BrowserKeyAction TranslateBrowserKey(std::string_view key, std::string_view code,
                                      unsigned modifiers, std::vector<uint8_t>& out);
 

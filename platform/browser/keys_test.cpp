@@ -59,8 +59,8 @@ TEST(BrowserKeyTest, KeysGiveThePcsBytes) {
       {"PrintScreen", "PrintScreen", 0, Action::kSavePicture, {}},
       // The browser's own.
       {"F5", "F5", 0, Action::kBrowsers, {}},
-      {"r", "KeyR", C, Action::kBrowsers, {}},
-      {"R", "KeyR", C | S, Action::kBrowsers, {}},
+      {"r", "KeyR", C, Action::kBytes, {18}},  // the game's PgUp, as Ctrl-R always was
+      {"q", "KeyQ", C, Action::kBytes, {17}},
       {"w", "KeyW", C, Action::kBrowsers, {}},
       {"Tab", "Tab", C, Action::kBrowsers, {}},
       {"I", "KeyI", C | S, Action::kBrowsers, {}},

@@ -233,11 +233,11 @@ def keys_taken(game):
         window.addEventListener('keydown',
             (event) => window.keysSeen.push([event.key, event.defaultPrevented]));
     })()""")
-    pressed = ["F1", "Escape", "ctrl+p", "ctrl+s", "Tab", "Backspace", "F3", "F12"]
+    pressed = ["F1", "Escape", "ctrl+p", "ctrl+s", "ctrl+r", "Tab", "Backspace", "F3", "F12"]
     game.keys(*pressed)
     seen = game.page.evaluate("window.keysSeen")
     prevented = {key: bool(flag) for key, flag in seen}
-    expected = {"F1": True, "Escape": True, "p": True, "s": True, "Tab": True,
+    expected = {"F1": True, "Escape": True, "p": True, "s": True, "r": True, "Tab": True,
                 "Backspace": True, "F3": True, "F12": False}
     if prevented != expected:
         raise Failure("the browser's defaults prevented: %s, not %s" % (prevented, expected))
