@@ -170,5 +170,42 @@ TEST(PictureTest, OnlyThePartThatChangedGoesToTheWindow) {
   EXPECT_EQ(CellRect(kColumns * kRows - 1), (PictureRect{632, 384, 8, 16}));
 }
 
+// ---- Kept up to date ---------------------------------------------------------------
+
+// What the window and the page send on: only the cells that changed, the
+// cursor's cell when it blinks, and all of it after Forget.
+TEST(PictureTest, AKeptPictureRedrawsOnlyWhatChangedAndBlinksOnTime) {
+  ResetConsoleState();
+  SetCursorShape(0x2000);  // hidden: nothing blinks
+  ScreenPicture shown;
+  const PictureRect whole{0, 0, kTextWidth, kTextHeight};
+  EXPECT_EQ(shown.Update(0), whole);
+  EXPECT_TRUE(shown.Update(10).Empty());
+  EXPECT_EQ(shown.NsUntilOwnChange(10'000'000), -1);
+  GotoXY(3, 2);
+  WriteText("A");
+  EXPECT_EQ(shown.Update(20), CellRect(kColumns + 2));
+  EXPECT_EQ(CellBits(shown.Get(), 3, 2, 0xAAAAAA, 0), GlyphBits('A'));
+
+  // The cursor, on for the first 16 of the VGA's frames (229 ms), then off.
+  SetCursorShape(0x0607);
+  GotoXY(10, 5);
+  WriteText("B");
+  GotoXY(10, 5);
+  const PictureRect cursorCell = CellRect(4 * kColumns + 9);
+  EXPECT_EQ(shown.Update(30), cursorCell);
+  EXPECT_EQ(CellBits(shown.Get(), 10, 5, 0xAAAAAA, 0), GlyphBits('B', {14, 15}));
+  EXPECT_EQ(shown.NsUntilOwnChange(30'000'000), 199'000'000);
+  EXPECT_EQ(shown.NsUntilOwnChange(229'000'000), 0);
+  EXPECT_EQ(shown.Update(229), cursorCell);
+  EXPECT_EQ(CellBits(shown.Get(), 10, 5, 0xAAAAAA, 0), GlyphBits('B'));
+  EXPECT_TRUE(shown.Update(300).Empty());
+
+  shown.Forget();
+  EXPECT_EQ(shown.Update(300), whole);
+  EXPECT_EQ(shown.LineRepeat(), 1);
+  ResetConsoleState();
+}
+
 }  // namespace
 }  // namespace platform
