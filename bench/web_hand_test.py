@@ -22,52 +22,41 @@ import re
 import statistics
 import subprocess
 import sys
-import time
 
 top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(top, "tests", "web"))
 sys.path.insert(0, os.path.join(top, "tests", "e2e"))
+import browser_test  # noqa: E402
 import devtools  # noqa: E402
-import vga_screen  # noqa: E402
+import site_server  # noqa: E402
 
 HANDS = 1000000
 
 
-def screen_text(page):
-    picture = page.canvas()
-    if not picture or picture[:2] != (640, 400):
-        return ""
+def wait_text(game, words, timeout=30):
     try:
-        return "\n".join(vga_screen.read(picture[2], 640, 400, 4).text)
-    except vga_screen.ScreenError:
-        return ""  # a cell under the blinking cursor
-
-
-def wait_text(page, words, timeout=30):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if words in screen_text(page):
-            return
-        time.sleep(0.05)
-    sys.exit("web_hand_test: no '%s' on the page" % words)
+        game.wait_text(words, "'%s' on the page" % words, timeout)
+    except browser_test.Failure as failure:
+        sys.exit("web_hand_test: %s" % failure)
 
 
 def browser_run(url):
     with devtools.Browser() as browser:
         page = browser.new_page()
+        game = browser_test.Game(page)
         page.navigate(url + "?-T")
-        wait_text(page, "Press a key to continue.")
+        wait_text(game, "Press a key to continue.")
         page.key(" ")
-        wait_text(page, "Quit for the Night")
+        wait_text(game, "Quit for the Night")
         page.key("g")
-        wait_text(page, "It's your bet")
+        wait_text(game, "It's your bet")
         page.key("2", "Enter")
-        wait_text(page, "=Hold")
+        wait_text(game, "=Hold")
         page.key("d", "d")
         page.key("F2")
-        wait_text(page, "Test hands to deal: 1000")
+        wait_text(game, "Test hands to deal: 1000")
         page.key("ctrl+y", *str(HANDS))
-        wait_text(page, "Test hands to deal: %d" % HANDS)
+        wait_text(game, "Test hands to deal: %d" % HANDS)
         page.evaluate("""(() => {
             const page = Module.page, wait = page.wait;
             page.wait = (ms) => { if (window.runEnd === null) window.runEnd = performance.now();
@@ -83,7 +72,7 @@ def browser_run(url):
                                                         : setTimeout(check, 100);
             setTimeout(check, 100);
         })""")
-        wait_text(page, "Test Hands completed.", 120)
+        wait_text(game, "Test Hands completed.", 120)
         return run_ms
 
 
@@ -100,13 +89,8 @@ def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
     site = os.path.join(top, "build-web", "site")
     program = os.path.join(top, "build", "shell", "talmorex")
-    server = subprocess.Popen([sys.executable, os.path.join(top, "platform", "browser", "serve.py"),
-                               site], stdout=subprocess.PIPE, text=True)
-    try:
-        url = server.stdout.readline().split()[-1]
+    with site_server.serve_site(site) as url:
         web = [browser_run(url) for _ in range(runs)]
-    finally:
-        server.terminate()
     native = [native_run(program) for _ in range(runs)]
     print("browser ms: %s" % " ".join("%.0f" % t for t in web))
     print("native ms:  %s" % " ".join("%.0f" % t for t in native))

@@ -52,6 +52,13 @@ uint8_t PadKeyScan(PadKey key, KeyModifier modifier) {
   return codes.plain;
 }
 
+KeyModifier StrongestModifier(bool ctrl, bool alt, bool shift) {
+  return ctrl    ? KeyModifier::kCtrl
+         : alt   ? KeyModifier::kAlt
+         : shift ? KeyModifier::kShift
+                 : KeyModifier::kPlain;
+}
+
 uint8_t AltCharacterScan(int character) {
   if (character <= ' ' || character >= 127) return 0;
   for (const KeyRow& row : kKeyRows) {

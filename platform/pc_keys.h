@@ -12,6 +12,7 @@ namespace platform {
 // The modifier that decides a key's scan code; with several held, Ctrl wins
 // over Alt, Alt over Shift, as the PC's BIOS reports them.
 enum class KeyModifier { kPlain, kShift, kCtrl, kAlt };
+KeyModifier StrongestModifier(bool ctrl, bool alt, bool shift);
 
 // The cursor pad (and the keypad with Num Lock off).
 enum class PadKey { kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel };

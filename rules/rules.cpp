@@ -349,9 +349,12 @@ void ResetRulesState() {
   recordKept = false;
 }
 
-bool SaveRules() {
+namespace {
+
+// The record into the rules file by the safe way SaveRules describes; a
+// failure is kept in lastSaveFailure.
+void WriteRulesFile(const RulesRecord& record) {
   saveFailureReason.clear();
-  const RulesRecord record = BuildRulesRecord(tableRules);
   std::string path = kRulesFileName;
   bool saved = false;
   if (RoomForRecord()) {
@@ -371,15 +374,19 @@ bool SaveRules() {
   else
     lastSaveFailure =
         FullPath(path) + ": " + (saveFailureReason.empty() ? "not written" : saveFailureReason);
+}
+
+}  // namespace
+
+bool SaveRules() {
+  WriteRulesFile(BuildRulesRecord(tableRules));
   return true;
 }
 
 bool KeepRules(const engine::TableRules& rules) {
   const RulesRecord record = BuildRulesRecord(rules);
   if (recordKept && record == keptRecord) return false;
-  const std::string failureBefore = saveFailureReason;
   const bool written = WriteAndRename(kKeptRulesFileName, nullptr, record) == Replaced::kDone;
-  saveFailureReason = failureBefore;  // a failure here is not the rules file's
   if (written) {
     keptRecord = record;
     recordKept = true;
@@ -390,10 +397,7 @@ bool KeepRules(const engine::TableRules& rules) {
 void TakeKeptRules() {
   RulesRecord record{};
   if (ReadRulesFile(kKeptRulesFileName, record).outcome != FileRead::kWhole) return;
-  const engine::TableRules before = tableRules;
-  ParseRulesRecord(record, tableRules);
-  SaveRules();
-  tableRules = before;
+  WriteRulesFile(record);
   if (lastSaveFailure.empty()) DropKeptRules();
 }
 

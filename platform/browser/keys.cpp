@@ -30,10 +30,8 @@ constexpr std::string_view kBrowsersCtrlCodes[] = {
 };
 
 KeyModifier ModifierOf(unsigned modifiers) {
-  if (modifiers & kBrowserCtrl) return KeyModifier::kCtrl;
-  if (modifiers & kBrowserAlt) return KeyModifier::kAlt;
-  if (modifiers & kBrowserShift) return KeyModifier::kShift;
-  return KeyModifier::kPlain;
+  return StrongestModifier(modifiers & kBrowserCtrl, modifiers & kBrowserAlt,
+                           modifiers & kBrowserShift);
 }
 
 BrowserKeyAction Extended(std::vector<uint8_t>& out, uint8_t scan) {

@@ -79,10 +79,7 @@ constexpr std::pair<SDL_Keycode, uint8_t> kCtrlPunctuation[] = {
 };
 
 KeyModifier ModifierOf(uint16_t modifiers) {
-  if (modifiers & KMOD_CTRL) return KeyModifier::kCtrl;
-  if (modifiers & KMOD_ALT) return KeyModifier::kAlt;
-  if (modifiers & KMOD_SHIFT) return KeyModifier::kShift;
-  return KeyModifier::kPlain;
+  return StrongestModifier(modifiers & KMOD_CTRL, modifiers & KMOD_ALT, modifiers & KMOD_SHIFT);
 }
 
 WindowKeyAction Extended(std::vector<uint8_t>& out, uint8_t scan) {
