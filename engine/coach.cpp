@@ -220,11 +220,12 @@ std::vector<std::string> CoachRecordLines(const CoachRecord& r) {
   };
 }
 
-void ReportCoachSession() {
+void ReportCoachSession(std::FILE* out) {
   if (coachRecord.hands == 0) return;
-  std::printf("Talmorex Video Poker: the coach's session record\n");
-  for (const std::string& line : CoachRecordLines(coachRecord)) std::printf("  %s\n", line.c_str());
-  std::fflush(stdout);
+  std::fprintf(out, "Talmorex Video Poker: the coach's session record\n");
+  for (const std::string& line : CoachRecordLines(coachRecord))
+    std::fprintf(out, "  %s\n", line.c_str());
+  std::fflush(out);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,8 +116,8 @@ void RecordDrawnHand();
 // The record as lines of at most 60 characters, for the box at the table and
 // the report on quit.
 std::vector<std::string> CoachRecordLines(const CoachRecord& record);
-// The record on standard output, after the screen is given back; nothing
-// when no hand was recorded.
-void ReportCoachSession();
+// The record, written to out after the screen is given back; nothing when
+// no hand was recorded.
+void ReportCoachSession(std::FILE* out);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // can be opened, else the terminal the program was started in.
 #include <malloc.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@
 #include "platform/printer.h"
 #include "platform/terminal/terminal.h"
 #include "platform/window/window.h"
+#include "rules/evening_lock.h"
+#include "rules/rules.h"
 #include "shell/startup.h"
 
 namespace {
@@ -50,7 +53,12 @@ constexpr FrontEndChoice kFrontEnds[] = {
     {"--terminal", "play in this terminal (the default without a display)", OpenTerminal, true},
 };
 
+// --desktop: started from the desktop's menu.
+bool desktop = false;
+
 void PrintUsage();
+void Complain(const std::string& why);
+void ReportCoachSession();
 bool MoveToDesktopHome(std::string& why);
 const FrontEndChoice* ForcedFrontEnd(int argc, char** argv);
 FrontEndPointer OpenFrontEnd(const FrontEndChoice* forced, std::string& failure);
@@ -67,8 +75,7 @@ int main(int argc, char** argv) {
   // Runs after every other end-of-program step, the screen already given back.
   std::atexit(shell::ReportUnsavedRules);
   // The coach's session record, likewise after the screen is given back.
-  std::atexit(engine::ReportCoachSession);
-  bool desktop = false;
+  std::atexit(ReportCoachSession);
   for (int i = 1; i < argc; ++i) {
     // Other words are ignored, as the PC game ignored them; these three are
     // how a player asks for help.
@@ -97,9 +104,17 @@ int main(int argc, char** argv) {
   if (desktop) {
     std::string why;
     if (!MoveToDesktopHome(why)) {
-      std::fprintf(stderr, "talmorex: %s\n", why.c_str());
+      Complain(why);
       return 1;
     }
+  }
+  // One game at a time on a rules file: a second would save its stale stake
+  // over the first's evening. Where no lock can be taken (a file system
+  // without locks) the game plays as it always did.
+  const rules::EveningLock lock = rules::LockEvening();
+  if (lock.outcome == rules::EveningLock::Outcome::kHeld) {
+    Complain(rules::HeldMessage(lock));
+    return 1;
   }
   platform::SetCommandLine(argc, argv);
   // Before the terminal is taken over, so no signal can leave it raw.
@@ -107,7 +122,7 @@ int main(int argc, char** argv) {
   std::string failure;
   FrontEndPointer frontEnd = OpenFrontEnd(ForcedFrontEnd(argc, argv), failure);
   if (!frontEnd) {
-    std::fprintf(stderr, "talmorex: %s\n", failure.c_str());
+    Complain(failure);
     return 1;
   }
   platform::SetFrontEnd(frontEnd.get());
@@ -162,28 +177,72 @@ void PrintUsage() {
       "Ctrl+F12 or PrintScreen saves a picture of the screen as talmorex-N.png.\n");
 }
 
+// What stops the game before it plays, on stderr. Started from the desktop's
+// menu nobody reads that: where no terminal takes it, a box on the display
+// says it too. Names from outside (a folder, TERM) are shown escaped.
+void Complain(const std::string& why) {
+  const std::string line = "talmorex: " + rules::Printable(why);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  if (desktop && !isatty(STDERR_FILENO))
+    platform::ShowDesktopMessage("Talmorex Video Poker", line);
+}
+
+// The coach's record goes where the player will find it: on the terminal the
+// game was started from and, started from the desktop's menu, also at the
+// end of coach.txt in the evening's folder, which nothing else shows.
+void ReportCoachSession() {
+  if (isatty(STDOUT_FILENO) || !desktop) engine::ReportCoachSession(stdout);
+  if (!desktop) return;
+  if (engine::coachRecord.hands == 0) return;
+  if (std::FILE* file = std::fopen("coach.txt", "a")) {
+    char ended[64] = "";
+    const std::time_t now = std::time(nullptr);
+    std::strftime(ended, sizeof ended, "%Y-%m-%d %H:%M", std::localtime(&now));
+    std::fprintf(file, "Evening ended %s\n", ended);
+    engine::ReportCoachSession(file);
+    std::fclose(file);
+  }
+}
+
+// The home folder: HOME, or the user database's when HOME is unset (a
+// session started without one, su without -l). Empty when neither names one.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+    return user->pw_dir;
+  return {};
+}
+
+// Makes each missing folder of path private (0700), as XDG asks of the ones
+// it names; false with why when one cannot be made.
+bool MakePrivateFolders(const std::string& path, std::string& why) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = "cannot make " + part + ": " + std::strerror(errno);
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+  }
+}
+
 // Started from the desktop's menu, the working directory is whatever the
 // menu chose (often the home folder, or /): the evening (rules file, stake,
 // pictures) gets a folder of its own instead, made when missing, private.
 bool MoveToDesktopHome(std::string& why) {
   std::string base;
   const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
   if (data && data[0] == '/') {
     base = data;  // the XDG rule: a relative path is to be ignored
-  } else if (home && home[0] == '/') {
-    base = std::string(home) + "/.local/share";
+  } else if (const std::string home = HomeFolder(); !home.empty()) {
+    base = (home == "/" ? "" : home) + "/.local/share";
   } else {
     why = "--desktop needs HOME or XDG_DATA_HOME to name a folder";
     return false;
   }
   const std::string folder = base + "/talmorex";
-  std::error_code error;
-  std::filesystem::create_directories(base, error);
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    why = "cannot make " + folder + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!MakePrivateFolders(folder, why)) return false;
   if (chdir(folder.c_str()) != 0) {
     why = "cannot play in " + folder + ": " + std::strerror(errno);
     return false;
@@ -210,10 +269,16 @@ FrontEndPointer OpenFrontEnd(const FrontEndChoice* forced, std::string& failure)
     return forced->open(failure);
   }
   failure = "no front-end could be opened";
+  std::string windowFailure;
   for (const FrontEndChoice& choice : kFrontEnds) {
     if (!choice.triedByDefault || choice.open == nullptr) continue;
     if (FrontEndPointer frontEnd = choice.open(failure)) return frontEnd;
+    if (choice.open == OpenWindow) windowFailure = failure;
   }
+  // Without a terminal (started from the desktop's menu) the window was the
+  // only way to play: why it failed is what the player needs to hear.
+  if (!windowFailure.empty() && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
+    failure = windowFailure + ", and there is no terminal to play in";
   return nullptr;
 }
 

@@ -32,6 +32,7 @@
 #include "platform/pc_keys.h"
 #include "platform/picture.h"
 #include "platform/png.h"
+#include "platform/sdl_library.h"
 #include "platform/sound.h"
 #include "platform/window/window_icon.h"
 
@@ -176,6 +177,14 @@ std::FILE* CreatePictureFile(std::string& name) {
   }
   errno = EEXIST;
   return nullptr;
+}
+
+bool ShowDesktopMessage(const std::string& title, const std::string& text) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) return false;
+  if (!SdlLibraryOpens()) return false;
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 bool VideoDriverShowsAWindow(const char* driver, const char* asked) {

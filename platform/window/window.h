@@ -45,6 +45,12 @@ std::FILE* CreatePictureFile(std::string& name);
 // (SDL_VIDEODRIVER, as the tests do).
 bool VideoDriverShowsAWindow(const char* driver, const char* asked);
 
+// A message the player must see when the game cannot start and nobody reads
+// its stderr (started from the desktop's menu): a box on the display the
+// environment names, with an OK button, waited for. False when no display
+// or no SDL can show one.
+bool ShowDesktopMessage(const std::string& title, const std::string& text);
+
 // ---- Presenting ----------------------------------------------------------------
 
 // Whether a GL driver, by the name it gives (GL_RENDERER), draws on a

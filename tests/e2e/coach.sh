@@ -2,7 +2,10 @@
 # The coach through the real program in tmux: started with --coach, the
 # value line under the buck on row 23, the question when the marks are worth
 # less than the best (N goes back, Y draws), F4's record over the table, F3
-# turning it off, and the record printed after the terminal is given back.
+# turning it off, and the record printed after the terminal is given back;
+# started as the desktop's menu starts it (--desktop), the record is also
+# added to coach.txt in the evening's folder, where a player without a
+# terminal finds it.
 #
 #   bash tests/e2e/coach.sh path/to/talmorex
 set -uo pipefail
@@ -13,7 +16,7 @@ source "$here/lib.sh"
 
 dir="$E2E_WORK/run"
 mkdir -p "$dir"
-e2e_start "$dir" "$program" -T --coach
+e2e_start "$dir" env XDG_DATA_HOME="$E2E_WORK/data" "$program" -T --coach --desktop
 
 e2e_wait_for "Press a key to continue." || e2e_fail "no title screen"
 e2e_keys Space
@@ -60,4 +63,8 @@ e2e_quit
 e2e_capture | grep -q "the coach's session record" || e2e_fail "no record printed on quit"
 e2e_capture | grep -q "Hands played *2" || e2e_fail "the printed record does not count two hands"
 e2e_capture | sed -n '/session record/,$p' | sed '/^$/d'
+kept="$E2E_WORK/data/talmorex/coach.txt"
+grep -qE "^Evening ended [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$" "$kept" ||
+  e2e_fail "no dated record in coach.txt: $(cat "$kept" 2>&1)"
+grep -q "^  Hands played *2$" "$kept" || e2e_fail "coach.txt does not count two hands: $(cat "$kept")"
 echo PASS

@@ -32,7 +32,9 @@ home="$E2E_WORK/home"
 mkdir -p "$home"
 play_quit "$start" -u XDG_DATA_HOME "HOME=$home"
 [ -f "$home/.local/share/talmorex/TALMOREX.PKR" ] || e2e_fail "no rules file in ~/.local/share/talmorex"
-[ "$(stat -c %a "$home/.local/share/talmorex")" = 700 ] || e2e_fail "the evening's folder is not private"
+for folder in .local .local/share .local/share/talmorex; do
+  [ "$(stat -c %a "$home/$folder")" = 700 ] || e2e_fail "~/$folder, made by the game, is not private"
+done
 [ ! -e "$start/TALMOREX.PKR" ] || e2e_fail "the rules file went to the folder the menu started in"
 
 play_quit "$start" "HOME=$home" "XDG_DATA_HOME=$E2E_WORK/data"
@@ -45,5 +47,26 @@ code=$?
 [ "$code" = 1 ] || e2e_fail "exit code $code when the folder cannot be made"
 grep -q "^talmorex: cannot make $E2E_WORK/file/talmorex: Not a directory" <<<"$out" ||
   e2e_fail "no reason given: '$out'"
+
+# A name from outside is shown escaped, never sent to the terminal as it is.
+out=$(cd "$start" && XDG_DATA_HOME=$'/proc/\e[2J\e]0;x\a' "$program" --desktop 2>&1)
+grep -q $'\e' <<<"$out" && e2e_fail "an escape sequence went to the terminal: $(od -c <<<"$out")"
+grep -qF 'cannot make /proc/\x1b[2J\x1b]0;x\x07' <<<"$out" || e2e_fail "not shown escaped: '$out'"
+
+# Where the folder cannot be made for want of permission, that is the
+# reason given; with HOME unset, the home folder is the user database's.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  as_nobody() { (cd / && setpriv --reuid=nobody --regid=nogroup --clear-groups "$@" 2>&1); }
+  nobody_home=$(getent passwd nobody | cut -d: -f6)
+  if [ ! -e "$nobody_home" ] && [ -x "$program" ]; then
+    out=$(as_nobody env -u XDG_DATA_HOME HOME=/ "$program" --desktop)
+    [ "$out" = "talmorex: cannot make /.local: Permission denied" ] || e2e_fail "HOME=/: '$out'"
+    out=$(as_nobody env -u XDG_DATA_HOME -u HOME "$program" --desktop)
+    [ "$out" = "talmorex: cannot make $nobody_home: Permission denied" ] ||
+      e2e_fail "HOME unset: not the user database's home ($nobody_home): '$out'"
+  else
+    echo "desktop_home: nobody's home $nobody_home exists, or the program is not for nobody: not tried"
+  fi
+fi
 
 echo "desktop_home: all checks passed"

@@ -82,6 +82,8 @@ e2e_start() {
     # No display in the pane: the program picks the terminal by itself.
     echo "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER"
     echo "export TERM=$(printf '%q' "$E2E_TERM") LANG=C.UTF-8"
+    # The sanitized build's leak check knows the libraries' own leaks.
+    echo "export LSAN_OPTIONS=suppressions=$(printf '%q' "$E2E_HERE/lsan.supp")"
     echo "if cd $(printf '%q' "$dir"); then"
     local arg
     for arg in "$@"; do printf " %s" "$(_e2e_quote "$arg")"; done

@@ -130,4 +130,14 @@ code=$(e2e_wait_exit) || e2e_fail "TERM=dumb: the program is still running"
 e2e_capture | grep -q "talmorex: cannot use terminal type dumb" ||
   e2e_fail "TERM=dumb: no message"
 terminal_given_back "after TERM=dumb"
-echo "signals: USR1, XCPU and HUP give the terminal back; INT, QUIT, USR1 and TERM save the stake, one being typed too; ulimit -f 1000 quits with 0; TERM=dumb refused"
+# A terminal type nobody knows, holding an escape sequence: refused the same
+# way, the name shown escaped, not obeyed (the pane would turn red), and the
+# sanitized build's leak check (the terminal library's own leak of a failed
+# set-up) does not change the exit code.
+e2e_start "$dir" env TERM=$'tmux-256color\e[31m' "$program"
+code=$(e2e_wait_exit) || e2e_fail "an unknown TERM: the program is still running"
+[ "$code" = 1 ] || e2e_fail "an unknown TERM: exit code $code, expected 1"
+e2e_capture | grep -qF 'talmorex: cannot use terminal type tmux-256color\x1b[31m' ||
+  e2e_fail "an unknown TERM: the name is not shown escaped"
+e2e_capture_escapes | grep -q $'\e\\[31m' && e2e_fail "an unknown TERM: its escape sequence was obeyed"
+echo "signals: USR1, XCPU and HUP give the terminal back; INT, QUIT, USR1 and TERM save the stake, one being typed too; ulimit -f 1000 quits with 0; TERM=dumb and an unknown TERM refused"

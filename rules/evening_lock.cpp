@@ -1,0 +1,90 @@
+#include "rules/evening_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "rules/rules.h"
+
+namespace rules {
+
+namespace {
+
+// The folder the save writes into: where the rules file a link names lives,
+// else the working directory.
+std::string SaveFolder() {
+  std::string folder = ".";
+  struct stat name {};
+  if (lstat(kRulesFileName, &name) == 0 && S_ISLNK(name.st_mode)) {
+    if (char* real = realpath(kRulesFileName, nullptr)) {
+      folder = real;
+      std::free(real);
+      const size_t slash = folder.rfind('/');
+      folder.erase(slash == 0 ? 1 : slash);
+    }
+  }
+  if (char* real = realpath(folder.c_str(), nullptr)) {
+    folder = real;
+    std::free(real);
+  }
+  return folder;
+}
+
+// Who holds the lock on the file behind fd, as the kernel lists it in
+// /proc/locks ("1: FLOCK  ADVISORY  WRITE 4242 08:01:131075 0 EOF": its
+// device as hex major:minor and its inode). 0 when it is not listed there.
+pid_t LockHolder(int fd) {
+  struct stat file {};
+  if (fstat(fd, &file) != 0) return 0;
+  std::ostringstream id;
+  id << std::hex;
+  id.width(2);
+  id.fill('0');
+  id << major(file.st_dev) << ':';
+  id.width(2);
+  id << minor(file.st_dev) << ':' << std::dec << file.st_ino;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, where;
+    if (!(fields >> number >> kind >> mode >> access >> pid >> where)) continue;
+    if (kind == "FLOCK" && where == id.str()) return static_cast<pid_t>(std::atol(pid.c_str()));
+  }
+  return 0;
+}
+
+}  // namespace
+
+EveningLock LockEvening() {
+  EveningLock lock;
+  lock.folder = SaveFolder();
+  const int fd = open(lock.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return lock;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    lock.outcome = EveningLock::Outcome::kTaken;
+    lock.fd = fd;
+    return lock;
+  }
+  if (errno == EWOULDBLOCK) {
+    lock.outcome = EveningLock::Outcome::kHeld;
+    lock.holder = LockHolder(fd);
+  }
+  close(fd);
+  return lock;
+}
+
+std::string HeldMessage(const EveningLock& lock) {
+  std::string message = "a game is already being played in " + lock.folder;
+  if (lock.holder > 0) message += " (pid " + std::to_string(lock.holder) + ")";
+  return message;
+}
+
+}  // namespace rules
