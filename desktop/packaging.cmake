@@ -34,6 +34,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # entry's path of the program) sees the prefix the package has, /usr, not
 # CPack's staging folder.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
 # Stripped as Debian strips a package's programs: without the compiler's
 # version notes (.comment, .note), which nothing reads at run time.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_notes.cmake)
