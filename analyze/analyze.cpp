@@ -61,7 +61,7 @@ const char* const usageText =
     "  --wide         one long line per hold or row instead of fitting 80 columns\n"
     "  --json         the figures as JSON\n"
     "  --version      the version of the program\n"
-    "  --help         this text\n"
+    "  --help, -h     this text\n"
     "\n"
     "Bad input gives a one-line message and exit code 2.\n";
 

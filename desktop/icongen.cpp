@@ -3,6 +3,7 @@
 // package comes from anywhere else.
 //
 //   talmorex-icongen SIZE out.png
+//   talmorex-icongen --source out.cpp SIZE...   the window's icons, as C++
 //
 // The picture is laid out on a grid of 256 and drawn as many times larger
 // as fits the VGA screen (up to four), then averaged down to SIZE, which
@@ -80,46 +81,9 @@ void DrawIcon(const Scale& s) {
 
 }  // namespace
 
-// The icon as C++ source: the window sets it itself, so a game run from
-// its build folder has it too, with no file to find.
-bool WriteIconSource(const char* path, int size, const std::vector<uint32_t>& icon) {
-  std::FILE* out = std::fopen(path, "w");
-  if (!out) return false;
-  std::fprintf(out,
-               "// Drawn at build time by talmorex-icongen: the window's icon, %d x %d,\n"
-               "// 0xAARRGGBB row by row.\n"
-               "#include \"platform/window/window_icon.h\"\n\n"
-               "namespace platform {\n\n"
-               "const uint32_t kWindowIconPixels[kWindowIconSize * kWindowIconSize] = {",
-               size, size);
-  for (size_t i = 0; i < icon.size(); ++i)
-    std::fprintf(out, "%s0x%08X,", i % 8 == 0 ? "\n    " : " ", unsigned(icon[i]));
-  std::fprintf(out, "\n};\n\n}  // namespace platform\n");
-  return std::fclose(out) == 0;
-}
-
-int main(int argc, char** argv) {
-  const bool source = argc == 4 && std::strcmp(argv[1], "--source") == 0;
-  if (argc != 3 && !source) {
-    std::fprintf(stderr,
-                 "usage: talmorex-icongen SIZE out.png\n"
-                 "       talmorex-icongen --source SIZE out.cpp\n");
-    return 2;
-  }
-  if (source) ++argv;
-  int size = std::atoi(argv[1]);
-  if (size < 8 || size > 480) {
-    std::fprintf(stderr, "talmorex-icongen: SIZE is 8..480\n");
-    return 2;
-  }
-  SetGraphicsAdapter(VGA);
-  RegisterBGIdriver(&egavgaDriver);
-  int driver = Detect, mode = 0;
-  InitGraph(driver, mode, "");
-  if (GraphResult() != grOk) {
-    std::fprintf(stderr, "talmorex-icongen: no graphics mode\n");
-    return 1;
-  }
+// The icon at SIZE x SIZE, 0xAARRGGBB row by row, drawn on the screen
+// InitGraph opened.
+std::vector<uint32_t> RenderIcon(int size) {
   const int factor = std::max(1, std::min(4, GetMaxY() / size));
   const int drawn = size * factor;
   SetFillStyle(SolidFill, kTransparent);
@@ -149,9 +113,67 @@ int main(int argc, char** argv) {
       icon[size_t(y) * size + x] =
           alpha << 24 | (r / opaque) << 16 | (g / opaque) << 8 | (b / opaque);
     }
+  return icon;
+}
+
+// The icons as C++ source, one after the other as X's _NET_WM_ICON holds
+// them (width, height, pixels): the window sets them itself, so a game run
+// from its build folder has them too, with no file to find.
+bool WriteIconSource(const char* path, const std::vector<int>& sizes) {
+  std::FILE* out = std::fopen(path, "w");
+  if (!out) return false;
+  std::fprintf(out,
+               "// Drawn at build time by talmorex-icongen: the window's icons, each its\n"
+               "// width, its height and its pixels, 0xAARRGGBB row by row.\n"
+               "#include \"platform/window/window_icon.h\"\n\n"
+               "namespace platform {\n\n"
+               "const uint32_t kWindowIcons[] = {");
+  for (int size : sizes) {
+    std::fprintf(out, "\n    %d, %d,", size, size);
+    const std::vector<uint32_t> icon = RenderIcon(size);
+    for (size_t i = 0; i < icon.size(); ++i)
+      std::fprintf(out, "%s0x%08X,", i % 8 == 0 ? "\n    " : " ", unsigned(icon[i]));
+  }
+  std::fprintf(out,
+               "\n};\n"
+               "const size_t kWindowIconsLength = sizeof kWindowIcons / sizeof kWindowIcons[0];\n\n"
+               "}  // namespace platform\n");
+  return std::fclose(out) == 0;
+}
+
+bool SizeIsValid(int size) {
+  if (size >= 8 && size <= 480) return true;
+  std::fprintf(stderr, "talmorex-icongen: SIZE is 8..480\n");
+  return false;
+}
+
+int main(int argc, char** argv) {
+  const bool source = argc >= 4 && std::strcmp(argv[1], "--source") == 0;
+  if (argc != 3 && !source) {
+    std::fprintf(stderr,
+                 "usage: talmorex-icongen SIZE out.png\n"
+                 "       talmorex-icongen --source out.cpp SIZE...\n");
+    return 2;
+  }
+  const char* path = argv[2];
+  std::vector<int> sizes;
+  for (int i = source ? 3 : 1; i < (source ? argc : 2); ++i) {
+    sizes.push_back(std::atoi(argv[i]));
+    if (!SizeIsValid(sizes.back())) return 2;
+  }
+  SetGraphicsAdapter(VGA);
+  RegisterBGIdriver(&egavgaDriver);
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  if (GraphResult() != grOk) {
+    std::fprintf(stderr, "talmorex-icongen: no graphics mode\n");
+    return 1;
+  }
+  const bool written = source ? WriteIconSource(path, sizes)
+                              : WriteArgbPng(path, sizes[0], sizes[0], RenderIcon(sizes[0]));
   CloseGraph();
-  if (source ? !WriteIconSource(argv[2], size, icon) : !WriteArgbPng(argv[2], size, size, icon)) {
-    std::fprintf(stderr, "talmorex-icongen: cannot write %s\n", argv[2]);
+  if (!written) {
+    std::fprintf(stderr, "talmorex-icongen: cannot write %s\n", path);
     return 1;
   }
   return 0;

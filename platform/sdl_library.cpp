@@ -39,7 +39,7 @@
   X(SDL_LockAudioDevice, 1) X(SDL_UnlockAudioDevice, 1) X(SDL_ShowSimpleMessageBox, 4)
 #define TALMOREX_XLIB_FUNCTIONS(X)                                                                 \
   X(XSetErrorHandler, 1) X(XSetIOErrorHandler, 1) X(XGetErrorText, 4) X(XFree, 1)                  \
-  X(XQueryExtension, 5) X(XInternAtom, 3) X(XGetWindowProperty, 12)
+  X(XQueryExtension, 5) X(XInternAtom, 3) X(XGetWindowProperty, 12) X(XChangeProperty, 8)
 // clang-format on
 
 namespace platform {
@@ -117,9 +117,9 @@ using platform::ReturnOf;
 #define TALMOREX_PARAMETERS_4(n) TALMOREX_PARAMETERS_3(n), TALMOREX_P(n, 3)
 #define TALMOREX_PARAMETERS_5(n) TALMOREX_PARAMETERS_4(n), TALMOREX_P(n, 4)
 #define TALMOREX_PARAMETERS_6(n) TALMOREX_PARAMETERS_5(n), TALMOREX_P(n, 5)
-#define TALMOREX_PARAMETERS_12(n)                                                 \
-  TALMOREX_PARAMETERS_6(n), TALMOREX_P(n, 6), TALMOREX_P(n, 7), TALMOREX_P(n, 8), \
-      TALMOREX_P(n, 9), TALMOREX_P(n, 10), TALMOREX_P(n, 11)
+#define TALMOREX_PARAMETERS_8(n) TALMOREX_PARAMETERS_6(n), TALMOREX_P(n, 6), TALMOREX_P(n, 7)
+#define TALMOREX_PARAMETERS_12(n) \
+  TALMOREX_PARAMETERS_8(n), TALMOREX_P(n, 8), TALMOREX_P(n, 9), TALMOREX_P(n, 10), TALMOREX_P(n, 11)
 #define TALMOREX_ARGUMENTS_0
 #define TALMOREX_ARGUMENTS_1 a0
 #define TALMOREX_ARGUMENTS_2 TALMOREX_ARGUMENTS_1, a1
@@ -127,7 +127,8 @@ using platform::ReturnOf;
 #define TALMOREX_ARGUMENTS_4 TALMOREX_ARGUMENTS_3, a3
 #define TALMOREX_ARGUMENTS_5 TALMOREX_ARGUMENTS_4, a4
 #define TALMOREX_ARGUMENTS_6 TALMOREX_ARGUMENTS_5, a5
-#define TALMOREX_ARGUMENTS_12 TALMOREX_ARGUMENTS_6, a6, a7, a8, a9, a10, a11
+#define TALMOREX_ARGUMENTS_8 TALMOREX_ARGUMENTS_6, a6, a7
+#define TALMOREX_ARGUMENTS_12 TALMOREX_ARGUMENTS_8, a8, a9, a10, a11
 #define TALMOREX_PASS_ON(open, name, count)                                                       \
   ReturnOf<decltype(&::name)> name(TALMOREX_PARAMETERS_##count(name)) {                           \
     if (const auto* library = platform::open()) return library->name(TALMOREX_ARGUMENTS_##count); \

@@ -596,14 +596,48 @@ bool CreateWindowAndRenderer() {
   return renderer != nullptr;
 }
 
-// The desktop entry's icon, for the task bar and the window's title.
+// The desktop entry's icon, for the task bar and the window's title. SDL
+// takes one picture, the 32-pixel one (which every display can show); on X
+// the window then carries all of them, so that the window manager and the
+// dock scale none up or down.
 void SetWindowIcon() {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(kWindowIconPixels), kWindowIconSize, kWindowIconSize, 32,
-      kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!icon) return;
-  SDL_SetWindowIcon(sdlWindow, icon);
-  SDL_FreeSurface(icon);
+  for (size_t at = 0; at + 2 <= kWindowIconsLength; at += 2 + kWindowIcons[at] * kWindowIcons[at + 1]) {
+    if (kWindowIcons[at] != 32) continue;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(&kWindowIcons[at + 2]), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(sdlWindow, icon);
+    SDL_FreeSurface(icon);
+  }
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // A property of format 32 is handed to Xlib as longs, whatever their size.
+  std::vector<long> property(kWindowIcons, kWindowIcons + kWindowIconsLength);
+  Display* display = info.info.x11.display;
+  XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_ICON", False),
+                  XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(property.data()), int(property.size()));
+#endif
+}
+
+// Docks tie a window to its desktop entry by the window's class (WM_CLASS on
+// X, the app id on Wayland), which SDL 2 takes from these variables when its
+// video starts, and otherwise from the program's file name: the entry's name
+// it is, as the entry's StartupWMClass says. A class set by the player
+// stays. Those set here are taken away again once SDL has read them, so the
+// programs the game starts (the print spooler's) do not inherit them.
+constexpr const char* kWindowClass = "org.talmorex.Talmorex";
+constexpr const char* kWindowClassVariables[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"};
+
+int InitVideoWithWindowClass() {
+  std::vector<const char*> set;
+  for (const char* variable : kWindowClassVariables)
+    if (!std::getenv(variable) && setenv(variable, kWindowClass, 0) == 0) set.push_back(variable);
+  int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  for (const char* variable : set) unsetenv(variable);
+  return result;
 }
 
 bool OpenWindow() {
@@ -620,7 +654,7 @@ bool OpenWindow() {
   // A card game left waiting at its menu may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (InitVideoWithWindowClass() != 0) {
     failure = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window on a bare Xvfb display (no window manager), and the display
 # taken away from under the game:
-# - The window has the desktop entry's icon and the game's name as title.
+# - The window has the desktop entry's icon at 16, 32, 64 and 128 pixels, its
+#   class, and the game's name as title.
 # - F11 without a window manager does nothing: the window keeps its place
 #   and size and shows the screen whole.
 # - The X server killed during a hand test run: the game ends as on a
@@ -47,9 +48,18 @@ ended_as_hang_up() {
 # ---- F11 with no window manager ---------------------------------------------------
 
 start_at_menu "$E2E_WORK/first"
-# The window carries the desktop entry's icon and the game's name.
-DISPLAY=$E2E_DISPLAY xprop -id "$E2E_WINDOW" _NET_WM_ICON | grep -q "Icon (32 x 32)" ||
-  e2e_window_fail "the window has no 32 x 32 icon"
+# The window carries the desktop entry's icon, at each size a desktop shows
+# it at, and the game's name; its class is the one the entry names, which
+# ties it to the entry in a dock.
+icons=$(DISPLAY=$E2E_DISPLAY xprop -id "$E2E_WINDOW" _NET_WM_ICON)
+for size in 16 32 64 128; do
+  grep -q "Icon ($size x $size)" <<<"$icons" || e2e_window_fail "the window has no $size x $size icon"
+done
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$here/../../desktop/org.talmorex.Talmorex.desktop")
+[ -n "$entry_class" ] || e2e_window_fail "the desktop entry names no StartupWMClass"
+window_class=$(DISPLAY=$E2E_DISPLAY xprop -id "$E2E_WINDOW" WM_CLASS)
+[ "$window_class" = "WM_CLASS(STRING) = \"$entry_class\", \"$entry_class\"" ] ||
+  e2e_window_fail "the window's class is not the desktop entry's $entry_class: $window_class"
 DISPLAY=$E2E_DISPLAY xprop -id "$E2E_WINDOW" WM_NAME | grep -q '"Talmorex Video Poker"' ||
   e2e_window_fail "the window's title is not the game's name"
 placed=$(e2e_window_geometry)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: installed with apt-get from the
 # file, both programs run from the PATH, the manual page, desktop entry,
-# icon and help file found where the system looks for them, lintian finds
-# no error; then removed (purged), with none of its files left behind.
+# icon and help file found where the system looks for them, the programs
+# hardened, lintian finds no error or warning; then removed (purged), with
+# none of its files left behind.
 # Needs root and apt (the test machine); anywhere else it says why it does
 # not run and succeeds.
 #
@@ -29,22 +30,79 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$name" = talmorex ] || fail "the package is called '$name'"
 [ "$(basename "$deb")" = "talmorex_${version}_$(dpkg-deb -f "$deb" Architecture).deb" ] ||
   fail "the file is called $(basename "$deb")"
-# Its dependencies come from the libraries the programs link; those opened
-# only when first used (SDL and Xlib for the window and the sound, CUPS,
-# libpng) are recommended: the terminal game runs without them.
+# Its dependencies come from the libraries the programs link, and SDL and
+# Xlib, opened only when first used: the window needs them, and the desktop
+# entry opens the window, so they are not left to the recommendations,
+# which a machine may be told not to install. The print spooler's library
+# and libpng are recommended: the game plays without them.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libncursesw6; do
-  grep -q "$library" <<<"$depends" || fail "Depends has no $library: '$depends'"
-done
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for library in libsdl2 libx11 libcups2 libpng16; do
-  grep -q "$library" <<<"$recommends" || fail "Recommends has no $library: '$recommends'"
+for library in libc6 libncursesw6 libsdl2-2.0-0 libx11-6; do
+  grep -qw "$library" <<<"$depends" || fail "Depends has no $library: '$depends'"
+done
+for library in libcups2 libpng16-16; do
+  grep -qw "$library" <<<"$recommends" || fail "Recommends has no $library: '$recommends'"
+done
+for library in libsdl2-2.0-0 libx11-6; do
+  grep -qw "$library" <<<"$recommends" && fail "$library is only recommended: '$recommends'"
 done
 
-# lintian: no error. Its warnings are printed for the log.
-lintian_output=$(lintian --tag-display-limit 0 --display-info "$deb" 2>&1)
+# lintian, pedantic: no error and no warning; what it still says is printed
+# for the log (each tag left is explained in the README's "The Debian
+# package"). No hardening tag at any level: the programs are built as
+# Debian builds a package.
+lintian_output=$(lintian --pedantic --display-info --tag-display-limit 0 "$deb" 2>&1 |
+  grep -v "running with root privileges")
 echo "$lintian_output" | sed 's/^/lintian: /'
-grep -q "^E: " <<<"$lintian_output" && fail "lintian reports errors"
+grep -q "^[EW]: " <<<"$lintian_output" && fail "lintian reports errors or warnings"
+grep -q "hardening-" <<<"$lintian_output" && fail "lintian finds a program not hardened"
+
+# The hardening as the programs show it: each imports the stack protector's
+# failure and the C library's checked functions, and its relocations are
+# read-only after they are all bound at start-up, in a position-independent
+# program.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+for program in talmorex talmorex-analyze; do
+  binary=$unpacked/usr/games/$program
+  symbols=$(nm -D "$binary")
+  grep -qw "__stack_chk_fail" <<<"$symbols" || fail "$program: no stack protector"
+  grep -qE "__[a-z]+_chk\b" <<<"$symbols" || fail "$program: no fortified functions"
+  dynamic=$(readelf -d "$binary")
+  grep -q "BIND_NOW" <<<"$dynamic" || fail "$program: not bound now"
+  grep -q "FLAGS_1.*PIE" <<<"$dynamic" || fail "$program: not position-independent"
+  readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program: no read-only relocations"
+  readelf -SW "$binary" | grep -q "\.comment" && fail "$program: the compiler's notes are left in"
+done
+
+# The copyright file: the paths it gives for the package's files are the
+# package's, and the files it names under Files: are in the source tree
+# (what is built in from elsewhere is told of in its comment).
+copyright=$unpacked/usr/share/doc/talmorex/copyright
+for path in $(grep -oE "/usr/(games|bin)/[A-Za-z0-9_.-]+" "$copyright" | sort -u); do
+  [ -f "$unpacked$path" ] || fail "the copyright file names $path, which is not in the package"
+done
+for pattern in $(sed -n 's/^Files: //p' "$copyright"); do
+  [ "$pattern" = "*" ] && continue
+  compgen -G "$top/$pattern" >/dev/null || fail "the copyright file's Files: $pattern is not in the source"
+done
+# Nothing installed points at a made-up address (the example domains reach
+# no one): a screenshot or a home page the project does not have is left
+# out.
+for file in usr/share/metainfo/org.talmorex.Talmorex.metainfo.xml usr/share/applications/org.talmorex.Talmorex.desktop \
+  usr/share/doc/talmorex/copyright; do
+  grep -qE "example\.(org|com|net)" "$unpacked/$file" && fail "/$file names an example address"
+done
+# The change log is dated the day of the release, as the manual pages and
+# the metadata are, not the day of the build.
+release=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' \
+  "$unpacked/usr/share/metainfo/org.talmorex.Talmorex.metainfo.xml")
+signed=$(zcat "$unpacked/usr/share/doc/talmorex/changelog.gz" | sed -n 's/^ -- .*>  //p' | head -1)
+[ "$(date -u -d "$signed" +%F)" = "$release" ] || fail "the change log is dated $signed, the release $release"
+zcat "$unpacked/usr/share/man/man6/talmorex.6.gz" | grep -q "^\.TH TALMOREX 6 $release " ||
+  fail "talmorex(6) is not dated $release"
+rm -rf "$unpacked"
 
 files=$(dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | grep -v '/$')
 installed=0
@@ -83,8 +141,16 @@ for page in talmorex talmorex-analyze; do
   warnings=$(MANWIDTH=80 man --warnings 6 "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
 done
-desktop-file-validate /usr/share/applications/org.talmorex.Talmorex.desktop || fail "the installed desktop entry"
-grep -qx "Exec=talmorex --desktop" /usr/share/applications/org.talmorex.Talmorex.desktop || fail "the desktop entry's Exec"
+entry=/usr/share/applications/org.talmorex.Talmorex.desktop
+desktop-file-validate "$entry" || fail "the installed desktop entry"
+# The menu's PATH may not have /usr/games: the entry names the program by
+# its full path, and it runs from there with a PATH without it.
+grep -qx "Exec=/usr/games/talmorex --desktop" "$entry" || fail "the desktop entry's $(grep ^Exec= "$entry")"
+[ "$(env PATH=/usr/bin:/bin /usr/games/talmorex --version)" = "Talmorex Video Poker $version" ] ||
+  fail "the entry's program does not run"
+# Docks tie the window to the entry by its class (tests/e2e/window_lost.sh
+# checks the window has it): the entry's own name.
+grep -qx "StartupWMClass=org.talmorex.Talmorex" "$entry" || fail "the desktop entry's $(grep ^StartupWMClass "$entry")"
 for size in 16 22 24 32 48 64 128 256; do
   icon=/usr/share/icons/hicolor/${size}x$size/apps/talmorex.png
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon: $(file "$icon")"
