@@ -246,6 +246,7 @@
   // and stops without writing.
   const kLockName = 'talmorex-evening';
   const kAnswerWaitMs = 3000;
+  const kOwnLockWaitMs = 500;
   const kTakeOver = 'talmorex-take-over';  // set by a stopped tab's button, over its reload
   const channel = 'BroadcastChannel' in window ? new BroadcastChannel(kLockName) : null;
   let letLockGo = null;
@@ -276,21 +277,20 @@
       readEvening();
       return;
     }
-    holdLock({ ifAvailable: true }, () => {
+    // A reloaded tab may find its own lock not yet let go by the page
+    // before: it waits a moment before it takes the lock for another tab's.
+    holdLock({ signal: AbortSignal.timeout(kOwnLockWaitMs) }).catch(() => {
       if (sessionStorage.getItem(kTakeOver)) askToHandOver();
       else offerToPlayHere();
-    }).catch(() => {});
+    });
   }
 
   // Requests the lock; once it is granted the evening is read and the game
-  // starts, and the lock is held until the game is handed over. notGranted
-  // runs when the request (ifAvailable) finds it taken.
-  function holdLock(options, notGranted) {
-    return navigator.locks.request(kLockName, options, (lock) => {
-      if (!lock) {
-        notGranted();
-        return undefined;
-      }
+  // starts, and the lock is held until the game is handed over.
+  function holdLock(options) {
+    let granted = false;
+    return navigator.locks.request(kLockName, options, () => {
+      granted = true;
       asking = null;
       talmorex.lock = 'held';
       sessionStorage.removeItem(kTakeOver);
@@ -302,8 +302,8 @@
       // Taken by a tab that waited for this one in vain: what this tab has
       // not written is lost to it, and writing now would undo the other
       // tab's evening.
-      if (talmorex.lock !== 'held') throw error;
-      stop('stolen');
+      if (!granted) throw error;
+      if (!stopped()) stop('stolen');
     });
   }
 
@@ -311,10 +311,10 @@
     noticeText.textContent = 'Waiting for the other tab to hand the game over\u2026';
     noticeButton.disabled = true;
     const request = (asking = { controller: new AbortController(), answered: false });
-    holdLock({ signal: request.controller.signal }, () => {}).catch((why) => {
+    holdLock({ signal: request.controller.signal }).catch((why) => {
       if (asking !== request) return;
       asking = null;
-      if (why === 'no answer') holdLock({ steal: true }, () => {}).catch(() => {});
+      if (why === 'no answer') holdLock({ steal: true }).catch(() => {});
       else offerToPlayHere();  // a third tab was quicker: it plays now
     });
     setTimeout(() => {
@@ -325,10 +325,11 @@
 
   async function handOver() {
     if (talmorex.lock !== 'held' || stopped()) return;
+    talmorex.lock = 'handing over';
     tell('handing over');
     keepNow();
     await synced();
-    stop('handed over');
+    if (!stopped()) stop('handed over');
   }
   if (channel) {
     channel.onmessage = (event) => {
