@@ -31,7 +31,8 @@ font, the graphics table by its pixels. One evening, step by step:
            play there; taken over, the first tab stops and the second plays
            on with the first one's stake; taken back, the other way round
   frozen   a tab that holds the game and never answers loses it after a
-           few seconds to a tab that asks
+           few seconds to a tab that asks; a game that finds its lock taken
+           so stops, and takes it back with its button
   quit     Quit for the Night ends the game
 
     python3 browser_test.py SITE_DIR [--screenshots]
@@ -619,7 +620,14 @@ def frozen_holder(browser, url, state):
     if not holder.evaluate("window.lost"):
         raise Failure("the game started while the frozen tab still held the lock")
     to_menu(game)
+    # Now the game is the tab that woke to find the lock taken: it stops.
+    holder.evaluate("""new Promise((granted) => navigator.locks.request('talmorex-evening',
+        { steal: true }, () => { granted(true); return new Promise(() => {}); }))""")
+    game.wait(lambda: game.state() == "stopped", "the game to stop once its lock was taken")
+    wait_notice(game, "plays there now", "the notice of the game whose lock was taken")
     holder.close()
+    game.page.click("#notice-button")
+    to_menu(game)
     state["game"] = game
     return "started %.1f s after asking" % waited
 
