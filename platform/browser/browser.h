@@ -37,8 +37,9 @@ class BrowserPage : public PacedFrontEnd {
   void Shutdown() override;
 
  protected:
-  // Both hand control to the browser, which may close the tab meanwhile:
-  // the evening is kept first, and written to IndexedDB when it changed.
+  // Both may hand control to the browser (a wait; a turn in a long run),
+  // which may close the tab meanwhile: the evening is kept first, and
+  // written to IndexedDB when it changed.
   bool ReadInput() override;
   void WaitForInput(int64_t timeoutNs, const sigset_t& signalMask) override;
   void ShowScreen() override;
