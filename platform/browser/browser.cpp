@@ -129,6 +129,32 @@ void SavePicture() {
 
 }  // namespace
 
+// ---- The evening ------------------------------------------------------------------
+
+namespace {
+
+// The tab may be closed, reloaded or handed to another tab whenever the
+// browser has control, in a timed wait too (a win is counted up for seconds
+// after it was paid): so the evening is kept each time control goes back to
+// the browser, and written to IndexedDB when it changed. The keep hook
+// writes only when the record differs, which makes the call at every wait
+// cheap.
+void KeepEvening() {
+  if (RunKeepHook()) PageSyncFiles();
+}
+
+}  // namespace
+
+// Called by the page when it is hidden or unloaded and before it hands the
+// game to another tab: the evening kept and written to IndexedDB whether or
+// not it changed, as an earlier write may have failed. It never waits, so
+// the page may call it while the game waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void talmorex_keep() {
+  if (!isOpen) return;
+  RunKeepHook();
+  PageSyncFiles();
+}
+
 // ---- Keys -------------------------------------------------------------------------------
 
 // Called by the page for every key pressed while the game has the focus;
@@ -213,6 +239,7 @@ void BrowserPage::Silence() { PageTone(0); }
 bool BrowserPage::ReadInput() {
   const int64_t now = MonotonicNs();
   if (now - lastYieldNs >= kYieldEveryNs) {
+    KeepEvening();
     PageYield();
     lastYieldNs = MonotonicNs();
   }
@@ -223,6 +250,7 @@ bool BrowserPage::ReadInput() {
 
 void BrowserPage::WaitForInput(int64_t timeoutNs, const sigset_t&) {
   if (keysArrived) return;
+  KeepEvening();
   // The browser's timers count whole milliseconds: rounded up, never short.
   PageWait(timeoutNs < 0 ? -1.0 : double((timeoutNs + kNsPerMs - 1) / kNsPerMs));
   lastYieldNs = MonotonicNs();
@@ -232,10 +260,6 @@ void BrowserPage::ShowScreen() { PresentScreen(); }
 
 int64_t BrowserPage::NsUntilOwnChange(int64_t nowNs) {
   return shownPicture.NsUntilOwnChange(nowNs);
-}
-
-void BrowserPage::WaitingForPlayer() {
-  if (RunKeepHook()) PageSyncFiles();
 }
 
 void BrowserPage::Shutdown() {

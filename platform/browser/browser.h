@@ -37,13 +37,13 @@ class BrowserPage : public PacedFrontEnd {
   void Shutdown() override;
 
  protected:
+  // Both may hand control to the browser (a wait; a turn in a long run),
+  // which may close the tab meanwhile: the evening is kept first, and
+  // written to IndexedDB when it changed.
   bool ReadInput() override;
   void WaitForInput(int64_t timeoutNs, const sigset_t& signalMask) override;
   void ShowScreen() override;
   int64_t NsUntilOwnChange(int64_t nowNs) override;
-  // The evening is kept (the tab may be closed at any time) and written to
-  // IndexedDB when it changed.
-  void WaitingForPlayer() override;
 };
 
 // The printer of the browser: each printout (a document, the order form) is

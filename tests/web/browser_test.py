@@ -24,6 +24,15 @@ font, the graphics table by its pixels. One evening, step by step:
            showed last
   new cards  the reloaded title's cascade shows other cards than the first
            visit's (the pack is shuffled from the clock)
+  count-up hands hold every win above a pair at 20 coins a coin, one coin
+           bet, until one is counted up: the page reloaded in the middle of
+           the count keeps the whole win
+  two tabs the game opened in a second tab does not start but offers to
+           play there; taken over, the first tab stops and the second plays
+           on with the first one's stake; taken back, the other way round
+  frozen   a tab that holds the game and never answers loses it after a
+           few seconds to a tab that asks; a game that finds its lock taken
+           so stops, and takes it back with its button
   quit     Quit for the Night ends the game
 
     python3 browser_test.py SITE_DIR [--screenshots]
@@ -57,6 +66,14 @@ FELT, WHITE, YELLOW = (0x00, 0xAA, 0x00), (0xFF, 0xFF, 0xFF), (0xFF, 0xFF, 0x55)
 GENEROUS = {"Loser": 0, "One Pair": 1, "Two Pairs": 2, "Trips": 3, "Straight": 5,
             "Flush": 8, "Full House": 35, "Fours": 100, "Str Flush": 1000}
 JACKPOT = 10000
+# The table of the count-up step: a one-coin win above a pair is counted up
+# in 20 steps of a quarter of a second.
+COUNTED_COINS = 20
+COUNTED = dict(GENEROUS, **{category: COUNTED_COINS for category in (
+    "Two Pairs", "Trips", "Straight", "Flush", "Full House", "Fours", "Str Flush")})
+# The editor's rows of the multipliers, Two Pairs to Straight Flush.
+MULTIPLIER_ROWS = range(9, 16)
+ANOTHER_TAB = "The game is open in another tab."
 
 
 class Failure(Exception):
@@ -384,36 +401,55 @@ def text_hand(game, state):
     return "; ".join(notes)
 
 
-def play_text_hand(game, before):
-    """Three coins, the deal, the draw with the marks as dealt; the payment
-    is checked against the Generous table. Returns the stake and a note."""
-    game.keys("3", "Enter")
+def play_text_hand(game, before, table=GENEROUS, coins=3):
+    """The coins, the deal, the draw with the marks as dealt; the payment
+    is checked against the table. Returns the stake and a note."""
+    deal(game, coins)
+    after = game.wait(lambda: result_shown(game),
+                      "the result and the next bet after the draw", 30)
+    return paid_as_table(after, before, table, coins)
+
+
+def deal(game, coins):
+    """The coins and the deal; then the draw with the marks as dealt."""
+    game.keys(str(coins), "Enter")
     held = game.wait_text("=Hold", "the hold phase on the text table")
-    if "Coins Played 3" not in held.row(24):
-        raise Failure("row 24 does not show 3 coins played: %r" % held.row(24))
+    if "Coins Played %d" % coins not in held.row(24):
+        raise Failure("row 24 does not show %d coins played: %r" % (coins, held.row(24)))
     game.keys("Enter")
 
-    # The betting line comes back once the draw is paid and counted up;
-    # "Winner" blinks, so the result is read when it shows.
-    def result_shown():
-        screen = game.screen()
-        if screen and screen.shows("Insert coin") and \
-                screen.row(20)[34:44].strip() in ("Winner", "Loser"):
-            return screen
-    after = game.wait(result_shown, "the result and the next bet after the draw", 30)
-    outcome = after.row(20)[34:44].strip()
-    category = after.row(21)[34:44].strip()
+
+def result_shown(game, while_counted=False):
+    """The screen once the draw's result shows ("Winner" blinks, so it is
+    read when it shows) and the betting line is back after the win's
+    count-up; while_counted=True does not wait for the count."""
+    screen = game.screen()
+    if screen and screen.row(20)[34:44].strip() in ("Winner", "Loser") and \
+            (while_counted or screen.shows("Insert coin")):
+        return screen
+    return None
+
+
+def hand_value(screen, table, coins):
+    """What the hand on the screen pays, coins bet included, and its name."""
+    outcome = screen.row(20)[34:44].strip()
+    category = screen.row(21)[34:44].strip()
     key = "Loser" if outcome == "Loser" else category
-    if key not in GENEROUS:
-        raise Failure("no paying hand on row 21:\n%s" % after)
-    paid = GENEROUS[key] * 3
-    if key == "Str Flush" and "Ace Hi" in after.row(22):
+    if key not in table:
+        raise Failure("no paying hand on row 21:\n%s" % screen)
+    paid = table[key] * coins
+    if key == "Str Flush" and "Ace Hi" in screen.row(22):
         paid += JACKPOT
+    return paid, "%s %s" % (outcome, category)
+
+
+def paid_as_table(after, before, table, coins):
+    paid, name = hand_value(after, table, coins)
     stake = stake_on_row(after, 24)
-    if stake != "%.2f" % (float(before) - 3 + paid):
-        raise Failure("%s %s: the stake went from %s to %s, not by %d - 3"
-                      % (outcome, category, before, stake, paid))
-    return stake, "%s %s, stake %s -> %s" % (outcome, category, before, stake)
+    if stake != "%.2f" % (float(before) - coins + paid):
+        raise Failure("%s: the stake went from %s to %s, not by %d - %d"
+                      % (name, before, stake, paid, coins))
+    return stake, "%s, stake %s -> %s" % (name, before, stake)
 
 
 def reload_keeps_stake(game, stake, state):
@@ -437,6 +473,165 @@ def new_cards(before, after):
                       % "\n".join(after))
 
 
+def last_nights_stake(game):
+    """From the title to last night's rules and back to the menu: the stake
+    the evening was kept with."""
+    to_menu(game)
+    game.keys("u")
+    kept = stake_on_row(game.wait_text("Using Last Nite's Rules", "last night's rules"), 22)
+    game.keys(" ")
+    game.wait_text("Quit for the Night", "the menu after last night's rules")
+    return kept
+
+
+def set_multipliers(game, coins):
+    """The rules editor's Two Pairs to Straight Flush all set to coins."""
+    game.keys("a")
+    game.wait_text("Adjust the Payoffs and Table Rules", "the rules editor")
+    game.keys("Home", "ArrowDown", "ArrowDown", "ArrowDown")
+    for _ in MULTIPLIER_ROWS:
+        game.keys("ctrl+y", *str(coins), "ArrowDown")
+
+    def all_set():
+        screen = game.screen()
+        return screen and all(re.search(r"= +%d *$" % coins, screen.row(row))
+                               for row in MULTIPLIER_ROWS)
+    game.wait(all_set, "every multiplier at %d in the editor" % coins)
+    game.keys("Escape")
+    game.wait_text("Quit for the Night", "the menu after the editor")
+
+
+def win_kept_while_counted(game):
+    """One-coin hands until a win is counted up in 20 steps (5 s); the page
+    reloaded in the middle of the count: last night's stake has the whole
+    win, as the tab closed then would have."""
+    set_multipliers(game, COUNTED_COINS)
+    game.keys("g")
+    before = stake_on_row(game.wait_text("It's your bet", "the text table's bet"), 24)
+    notes = []
+    for _ in range(60):
+        deal(game, 1)
+        screen = game.wait(lambda: result_shown(game, while_counted=True),
+                           "the result after the draw", 30)
+        paid, name = hand_value(screen, COUNTED, 1)
+        if paid >= COUNTED_COINS and not screen.shows("Insert coin"):
+            shown = stake_on_row(screen, 24)
+            game.page.reload()
+            whole = "%.2f" % (float(before) - 1 + paid)
+            kept = last_nights_stake(game)
+            if kept != whole:
+                raise Failure("reloaded while %s was counted up (%s shown): last night's stake"
+                              " is %s, the whole win makes %s" % (name, shown, kept, whole))
+            return "%s after %d hands, counted to %s, kept %s" % (name, len(notes) + 1, shown,
+                                                                  kept)
+        after = game.wait(lambda: result_shown(game), "the next bet after the draw", 30)
+        before, note = paid_as_table(after, before, COUNTED, 1)
+        notes.append(note)
+    raise Failure("no win above a pair in %d hands: %s" % (len(notes), "; ".join(notes)))
+
+
+def open_tab(browser, url):
+    """The game's page in a new tab of the same browser."""
+    game = Game(browser.new_page())
+    game.page.navigate(url)
+    return game
+
+
+def notice(game):
+    """The notice over the game, or None while none shows."""
+    return game.page.evaluate(
+        "(() => { const n = document.getElementById('notice');"
+        " return n && !n.hidden ? n.innerText : null; })()")
+
+
+def wait_notice(game, words, what):
+    def shown():
+        text = notice(game)
+        game.shown = "the notice %r, window.talmorex.state %r" % (text, game.state())
+        return text if text and words in text else None
+    return game.wait(shown, what)
+
+
+def stake_changed_at_the_table(game):
+    """Hands of three coins at the text table until the stake differs;
+    the table is left at its next bet. Returns the stake."""
+    game.keys("g")
+    start = stake = stake_on_row(game.wait_text("It's your bet", "the text table's bet"), 24)
+    for _ in range(12):
+        stake, _ = play_text_hand(game, stake, COUNTED)
+        if stake != start:
+            return stake
+    raise Failure("the stake stayed at %s for 12 hands" % start)
+
+
+def hand_over(giver, taker, stake, what):
+    """taker has asked for the game: giver stops and says so, taker starts
+    with the stake giver had."""
+    giver.wait(lambda: giver.state() == "stopped", "the tab that played to stop (%s)" % what)
+    said = wait_notice(giver, "plays there now", "the stopped tab's notice (%s)" % what)
+    kept = last_nights_stake(taker)
+    if kept != stake:
+        raise Failure("%s: the tab that took over starts with a stake of %s; the other tab had %s"
+                      % (what, kept, stake))
+    giver.keys("Escape", "q")
+    if giver.state() != "stopped" or notice(giver) != said:
+        raise Failure("%s: the stopped tab took keys: state %r, notice %r"
+                      % (what, giver.state(), notice(giver)))
+
+
+def two_tabs(browser, url, first, state):
+    stake = stake_changed_at_the_table(first)
+    second = open_tab(browser, url)
+    wait_notice(second, ANOTHER_TAB, "the second tab's notice")
+    if second.state() != "loading" or first.state() != "running":
+        raise Failure("with the notice shown the second tab is %r, the first %r"
+                      % (second.state(), first.state()))
+    second.page.click("#notice-button")
+    hand_over(first, second, stake, "first to second")
+    again = stake_changed_at_the_table(second)
+    # The stopped tab's button reloads it, and it asks at once.
+    first.page.click("#notice-button")
+    state["game"] = first
+    hand_over(second, first, again, "second back to first")
+    second.page.close()
+    return "stake %s to the second tab, %s back" % (stake, again)
+
+
+def frozen_holder(browser, url, state):
+    """A page of the game's site that holds the game's lock and never
+    answers, as a frozen tab would: the game in another tab asked to play
+    there starts after a while all the same, and the holder has lost the
+    lock."""
+    state["game"].page.close()
+    holder = browser.new_page()
+    holder.navigate(url + "no-game-here")
+    holder.evaluate("""new Promise((granted) => {
+        window.lost = false;
+        navigator.locks.request('talmorex-evening',
+            () => { granted(true); return new Promise(() => {}); })
+          .catch(() => { window.lost = true; });
+    })""")
+    game = open_tab(browser, url)
+    wait_notice(game, ANOTHER_TAB, "the notice while a frozen tab holds the game")
+    game.page.click("#notice-button")
+    asked = time.monotonic()
+    game.wait(lambda: game.state() == "running", "the game to start after the frozen tab")
+    waited = time.monotonic() - asked
+    if not holder.evaluate("window.lost"):
+        raise Failure("the game started while the frozen tab still held the lock")
+    to_menu(game)
+    # Now the game is the tab that woke to find the lock taken: it stops.
+    holder.evaluate("""new Promise((granted) => navigator.locks.request('talmorex-evening',
+        { steal: true }, () => { granted(true); return new Promise(() => {}); }))""")
+    game.wait(lambda: game.state() == "stopped", "the game to stop once its lock was taken")
+    wait_notice(game, "plays there now", "the notice of the game whose lock was taken")
+    holder.close()
+    game.page.click("#notice-button")
+    to_menu(game)
+    state["game"] = game
+    return "started %.1f s after asking" % waited
+
+
 def quit_game(game):
     game.keys("q")
     game.wait(lambda: game.state() == "ended", "window.talmorex.state to become 'ended'")
@@ -454,7 +649,7 @@ def main():
     figures = {}
     with site_server.serve_site(args[0]) as url, devtools.Browser() as browser:
         game = Game(browser.new_page())
-        state = {}
+        state = {"game": game}
         steps = [
             ("size", lambda: program_size(args[0], figures)),
             ("load", lambda: load_and_menu(game, url, figures, shots, state)),
@@ -466,7 +661,10 @@ def main():
             ("stop", lambda: stop_long_run(game, state)),
             ("reload", lambda: reload_keeps_stake(game, state["stake"], state)),
             ("new cards", lambda: new_cards(state["title cards"], state["title cards again"])),
-            ("quit", lambda: quit_game(game)),
+            ("count-up", lambda: win_kept_while_counted(game)),
+            ("two tabs", lambda: two_tabs(browser, url, game, state)),
+            ("frozen", lambda: frozen_holder(browser, url, state)),
+            ("quit", lambda: quit_game(state["game"])),
         ]
         for name, run in steps:
             try:

@@ -220,7 +220,7 @@ class Browser:
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         session = self.call("Target.attachToTarget", targetId=target,
                             flatten=True)["sessionId"]
-        return Page(self, session)
+        return Page(self, session, target)
 
     def renderer_cpu_seconds(self):
         """CPU time all renderer processes have used so far: an upper bound
@@ -235,9 +235,10 @@ class Browser:
 
 
 class Page:
-    def __init__(self, browser, session):
+    def __init__(self, browser, session, target):
         self.browser = browser
         self.session = session
+        self.target = target
         self.call("Page.enable")
         self.call("Runtime.enable")
         self.call("Performance.enable")
@@ -252,6 +253,25 @@ class Page:
 
     def reload(self):
         self.call("Page.reload", ignoreCache=False)
+
+    def close(self):
+        """Closes the tab, as a player's Ctrl+W does."""
+        self.browser.call("Target.closeTarget", targetId=self.target)
+
+    def click(self, selector):
+        """Presses and releases the left mouse button over the middle of
+        the element (DevToolsError when there is none or it takes no room)."""
+        box = self.evaluate("""(() => {
+            const e = document.querySelector(%s);
+            if (!e) return null;
+            const r = e.getBoundingClientRect();
+            return [r.left + r.width / 2, r.top + r.height / 2, r.width * r.height];
+        })()""" % json.dumps(selector))
+        if not box or not box[2]:
+            raise DevToolsError("nothing shown to click at " + selector)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1],
+                      button="left", clickCount=1)
 
     def evaluate(self, expression):
         """The value of a JavaScript expression (promises awaited)."""
