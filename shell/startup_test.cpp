@@ -320,45 +320,52 @@ TEST_F(ProgramTest, AnEveningKeptAsItGoesBecomesTheRulesOnlyAtTheNextStart) {
 // word, so only there is the evening kept as it goes and taken at the next
 // start. A terminal or a window neither takes nor removes a file of that
 // name, so a stale one never puts its stake back.
-TEST_F(ProgramTest, OnlyTheBrowserKeepsTakesOrRemovesTheEveningAsItGoes) {
-  struct Case {
-    bool browser;
-    double stakeAtStart;
-    bool keptFileLeft;
-  } cases[] = {{false, 1234.0, true}, {true, 888.0, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.browser ? "browser" : "terminal or window");
-    engine::TableRules rules;
-    rules.stake = 1234.0;
-    const RulesRecord lastNight = BuildRulesRecord(rules);
-    rules.stake = 888.0;
-    const RulesRecord kept = BuildRulesRecord(rules);
-    WriteFile(kRulesFileName, std::vector<uint8_t>(lastNight.begin(), lastNight.end()));
-    WriteFile(rules::kKeptRulesFileName, std::vector<uint8_t>(kept.begin(), kept.end()));
-    fe.endsWithoutNotice = c.browser;
-    ResetShellState();
-    platform::SetExitHandler(nullptr);
-    SetArgs({});
-    fe.Type(" ");
-    StartUp();
-    EXPECT_EQ(engine::tableRules.stake, c.stakeAtStart);
-    engine::tableRules.stake = 1300.0;
-    EXPECT_EQ(platform::RunKeepHook(), c.browser) << "kept as it goes";
-    fe.Type("q");
-    MainLoop();
-    RulesRecord saved{};
-    const std::vector<uint8_t> bytes = ReadFile(kRulesFileName);
-    ASSERT_EQ(bytes.size(), saved.size());
-    std::copy(bytes.begin(), bytes.end(), saved.begin());
-    engine::TableRules savedRules;
-    rules::ParseRulesRecord(saved, savedRules);
-    EXPECT_EQ(savedRules.stake, 1300.0);
-    EXPECT_EQ(std::filesystem::exists(rules::kKeptRulesFileName), c.keptFileLeft);
-    if (c.keptFileLeft) {
-      EXPECT_EQ(ReadFile(rules::kKeptRulesFileName), std::vector<uint8_t>(kept.begin(), kept.end()));
-    }
+struct KeptEveningCase {
+  bool browser;
+  double stakeAtStart;
+  bool keptFileLeft;
+};
+
+class KeptEveningTest : public ProgramTest,
+                        public testing::WithParamInterface<KeptEveningCase> {};
+
+TEST_P(KeptEveningTest, OnlyTheBrowserKeepsTakesOrRemovesTheEveningAsItGoes) {
+  const KeptEveningCase& c = GetParam();
+  engine::TableRules rules;
+  rules.stake = 1234.0;
+  const RulesRecord lastNight = BuildRulesRecord(rules);
+  rules.stake = 888.0;
+  const RulesRecord kept = BuildRulesRecord(rules);
+  WriteFile(kRulesFileName, std::vector<uint8_t>(lastNight.begin(), lastNight.end()));
+  WriteFile(rules::kKeptRulesFileName, std::vector<uint8_t>(kept.begin(), kept.end()));
+  fe.endsWithoutNotice = c.browser;
+  SetArgs({});
+  fe.Type(" ");
+  StartUp();
+  EXPECT_EQ(engine::tableRules.stake, c.stakeAtStart);
+  engine::tableRules.stake = 1300.0;
+  EXPECT_EQ(platform::RunKeepHook(), c.browser) << "kept as it goes";
+  fe.Type("q");
+  MainLoop();
+  RulesRecord saved{};
+  const std::vector<uint8_t> bytes = ReadFile(kRulesFileName);
+  ASSERT_EQ(bytes.size(), saved.size());
+  std::copy(bytes.begin(), bytes.end(), saved.begin());
+  engine::TableRules savedRules;
+  rules::ParseRulesRecord(saved, savedRules);
+  EXPECT_EQ(savedRules.stake, 1300.0);
+  EXPECT_EQ(std::filesystem::exists(rules::kKeptRulesFileName), c.keptFileLeft);
+  if (c.keptFileLeft) {
+    EXPECT_EQ(ReadFile(rules::kKeptRulesFileName), std::vector<uint8_t>(kept.begin(), kept.end()));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(FrontEnds, KeptEveningTest,
+                         testing::Values(KeptEveningCase{false, 1234.0, true},  // terminal, window
+                                         KeptEveningCase{true, 888.0, false}),  // browser tab
+                         [](const testing::TestParamInfo<KeptEveningCase>& info) {
+                           return info.param.browser ? "Browser" : "TerminalOrWindow";
+                         });
 
 // Another program's file under the rules file's name: the evening is played
 // with the Generous table, the file is kept aside before Quit's save
