@@ -375,7 +375,8 @@ std::string JsonString(const std::string& text) {
   for (size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
     const size_t length = rules::Utf8Length(text, at);
-    const unsigned char c1 = length == 2 && c == 0xC2 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    const unsigned char c1 =
+        length == 2 && c == 0xC2 ? static_cast<unsigned char>(text[at + 1]) : 0;
     char escaped[8];
     if (length == 0) {
       std::snprintf(escaped, sizeof escaped, "\\\\x%02x", c);

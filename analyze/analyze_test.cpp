@@ -504,7 +504,8 @@ TEST_F(AnalyzeCommand, JsonStaysJsonWhateverBytesTheRulesFileNameHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     WriteStandardRules(c.name);
-    const Outcome run = Analyze({"--json", "--top", "1", "--rules", c.name, "hand", "AS KS QS JS 2D"});
+    const Outcome run =
+        Analyze({"--json", "--top", "1", "--rules", c.name, "hand", "AS KS QS JS 2D"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(IsJson(run.out)) << run.out;
     EXPECT_NE(run.out.find("\"rules\": " + c.json + ","), std::string::npos) << run.out;

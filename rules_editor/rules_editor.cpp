@@ -270,8 +270,8 @@ bool StoreValue(int field, const std::string& text) {
       if (graphicsAvailable) tableRules.graphicsWanted = text.front() == 'Y';
       return true;
     case Kind::kDelay:
-      tableRules.delayFactor =
-          static_cast<uint8_t>(std::clamp(ReadInteger(text).value_or(0), 0, rules::kMostDelayFactor));
+      tableRules.delayFactor = static_cast<uint8_t>(
+          std::clamp(ReadInteger(text).value_or(0), 0, rules::kMostDelayFactor));
       return true;
     case Kind::kSound:
       // Sound can only be switched on when the player did not ask for silence.

@@ -326,8 +326,7 @@ struct KeptEveningCase {
   bool keptFileLeft;
 };
 
-class KeptEveningTest : public ProgramTest,
-                        public testing::WithParamInterface<KeptEveningCase> {};
+class KeptEveningTest : public ProgramTest, public testing::WithParamInterface<KeptEveningCase> {};
 
 TEST_P(KeptEveningTest, OnlyTheBrowserKeepsTakesOrRemovesTheEveningAsItGoes) {
   const KeptEveningCase& c = GetParam();
