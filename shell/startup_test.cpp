@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,10 @@ struct KeptEveningCase {
   double stakeAtStart;
   bool keptFileLeft;
 };
+
+void PrintTo(const KeptEveningCase& c, std::ostream* out) {
+  *out << (c.browser ? "a browser tab" : "a terminal or window");
+}
 
 class KeptEveningTest : public ProgramTest, public testing::WithParamInterface<KeptEveningCase> {};
 
