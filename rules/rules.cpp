@@ -458,9 +458,9 @@ bool KeepAside(const std::string& path, int fd, const struct stat& old) {
     }
     if (errno != EEXIST) break;
   }
-  unusableRules.failure = std::strerror(errno);
-  saveFailureReason = "not a rules file this game can use, and it could not be kept aside (" +
-                      unusableRules.failure + ")";
+  const std::string reason = std::strerror(errno);
+  saveFailureReason =
+      "not a rules file this game can use, and it could not be kept aside (" + reason + ")";
   return false;
 }
 

@@ -43,7 +43,9 @@ extern std::string lastSaveFailure;
 
 // Writes the rules file; a failure is silent but kept in lastSaveFailure.
 // Returns true in every case. A file the player may not both read and
-// write, or that is not a regular file, is left as it is.
+// write, or that is not a regular file, is left as it is; one the game
+// cannot use is kept beside itself first (unusableRules), and left as it is
+// where that cannot be done.
 bool SaveRules();
 // Reads the rules file when a whole record of values the game can use can be
 // read; else changes nothing. Never waits: anything but a regular file counts
@@ -56,9 +58,8 @@ void LoadRules();
 // (another program's file, random bytes) is read as no file at all, but it
 // is the player's: before a save replaces it, it is kept beside itself.
 struct UnusableRules {
-  bool found = false;   // LoadRules found one; the player has not been told yet
-  std::string keptAs;   // the full path it was kept under; empty while not kept
-  std::string failure;  // why it could not be kept (the save was then not made)
+  bool found = false;  // one was found this run (by LoadRules or a save): say so at the end
+  std::string keptAs;  // the full path it was kept under; empty while not kept
 };
 extern UnusableRules unusableRules;
 // The suffix of the name it is kept under; ".1", ".2" ... follow it when
