@@ -264,7 +264,7 @@ Rules PresetRules(bool generous, std::string source) {
 // analysis, but it says so instead of going on with other rules. As in the
 // game, anything but a regular file (a FIFO, a device) is never opened and
 // counts as missing: the file here then leaves the game's own Generous table.
-Rules RulesFromFile(const std::string& name, bool isTheGamesOwn, const std::string& command) {
+Rules RulesFromFile(const std::string& name, bool isTheGamesOwn) {
   rules::RulesRecord record{};
   const rules::FileReadResult read = rules::ReadRulesFile(name.c_str(), record);
   const std::string cannot = "cannot read rules file '" + name + "': ";
@@ -282,18 +282,14 @@ Rules RulesFromFile(const std::string& name, bool isTheGamesOwn, const std::stri
                      " bytes of " + std::to_string(record.size())};
     case rules::FileRead::kWhole: break;
   }
+  // The game plays its own table instead of one it cannot use: the analysis
+  // of such a file would be of no table anyone plays (a return of millions
+  // of per cent, or a division by a coin of nothing), so it is refused.
+  const std::string unusable = rules::UnusableValue(record);
+  if (!unusable.empty())
+    throw BadInput{"rules file '" + name + "' is not one the game can use: it has " + unusable};
   Rules rules{TableRules{}, name};
   rules::ParseRulesRecord(record, rules.table);
-  // Every figure is per dollar or coin bet: with a coin worth nothing (or
-  // less) it is a division by zero (or a payout for paying nothing), so the
-  // report is refused rather than showing a return of 0 %.
-  if (!(rules.table.coinValue > 0)) {
-    char coin[32];
-    std::snprintf(coin, sizeof coin, "%g", rules.table.coinValue);
-    throw BadInput{"rules file '" + name + "' has a coin of " + coin + " dollars, so " +
-                   (command == "return" ? "the return" : "the payout per coin") +
-                   " is undefined: it needs a coin worth more than 0"};
-  }
   return rules;
 }
 
@@ -303,8 +299,8 @@ Rules LoadRequestedRules(const Request& request) {
     case RulesChoice::kStingy: return PresetRules(false, "Stingy");
     default: break;
   }
-  if (request.rulesFile.empty()) return RulesFromFile(rules::kRulesFileName, true, request.command);
-  return RulesFromFile(request.rulesFile, false, request.command);
+  if (request.rulesFile.empty()) return RulesFromFile(rules::kRulesFileName, true);
+  return RulesFromFile(request.rulesFile, false);
 }
 
 // --- Formatting ---------------------------------------------------------------------
@@ -370,17 +366,29 @@ std::string JsonNumber(long double value) {
   return text;
 }
 
+// A string in JSON, whatever bytes it holds: controls (C0, DEL, C1) as
+// \u escapes, so the report can be printed on a terminal too; a byte that is
+// no part of well-formed UTF-8 as the four characters \xNN, as the text
+// report shows it, so the JSON stays valid.
 std::string JsonString(const std::string& text) {
   std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const size_t length = rules::Utf8Length(text, at);
+    const unsigned char c1 =
+        length == 2 && c == 0xC2 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    char escaped[8];
+    if (length == 0) {
+      std::snprintf(escaped, sizeof escaped, "\\\\x%02x", c);
+      quoted += escaped;
+    } else if (c < 0x20 || c == 0x7F || (c1 >= 0x80 && c1 < 0xA0)) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c1 ? c1 : c);
       quoted += escaped;
     } else {
-      quoted += c;
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted.append(text, at, length);
     }
+    at += length == 0 ? 1 : length;
   }
   return quoted + "\"";
 }

@@ -100,6 +100,11 @@ TEST_F(AnalyzeCommand, BadInputNamesTheFaultInOneLineAndWritesNothing) {
   fs::create_directory("folder.pkr");
   WriteStandardRules("free.pkr", 0.0);
   WriteStandardRules("owing.pkr", -5.0);
+  std::string passwd;
+  while (passwd.size() < 600) passwd += "root:x:0:0:root:/root:/bin/bash\n";
+  std::ofstream("passwd.pkr", std::ios::binary) << passwd;
+  WriteStandardRules("slow.pkr");
+  std::fstream("slow.pkr", std::ios::binary | std::ios::in | std::ios::out).seekp(1).put(111);
   struct Case {
     std::vector<std::string> args;
     std::string named;
@@ -134,13 +139,19 @@ TEST_F(AnalyzeCommand, BadInputNamesTheFaultInOneLineAndWritesNothing) {
        "cannot read rules file 'folder.pkr': not a regular file"},
       {{"--rules", "/dev/zero", "return"},
        "cannot read rules file '/dev/zero': not a regular file"},
-      // A coin of nothing: a return of paid over nothing bet is no number.
+      // Values the game would not play with: a coin of nothing (a return of
+      // paid over nothing bet is no number), another program's file.
       {{"--rules", "free.pkr", "return"},
-       "'free.pkr' has a coin of 0 dollars, so the return is undefined"},
+       "rules file 'free.pkr' is not one the game can use: it has a coin of 0 dollars (not .25, "
+       ".50, 1, 5, 10 or 100)"},
       {{"--rules", "free.pkr", "hand", "AS KS QS JS 2D"},
-       "'free.pkr' has a coin of 0 dollars, so the payout per coin is undefined"},
+       "'free.pkr' is not one the game can use: it has a coin of 0 dollars"},
       {{"--rules", "owing.pkr", "hand", "AS KS QS JS 2D"},
-       "'owing.pkr' has a coin of -5 dollars, so the payout"},
+       "'owing.pkr' is not one the game can use: it has a coin of -5 dollars"},
+      {{"--rules", "passwd.pkr", "return"},
+       "'passwd.pkr' is not one the game can use: it has a graphics switch of 114 (not 0 or 1)"},
+      {{"--rules", "slow.pkr", "--json", "return"},
+       "'slow.pkr' is not one the game can use: it has a delay factor of 111 (not 0 to 10)"},
       // What was typed comes back shown, never as a terminal's command.
       {{"--\x1b]0;owned\x07", "return"}, "unknown option '--\\x1b]0;owned\\x07'"},
       {{"hand", "AS", "KS", "QS", "JS", "\x1b[2J"}, "unknown card '\\x1b[2J'"},
@@ -149,6 +160,10 @@ TEST_F(AnalyzeCommand, BadInputNamesTheFaultInOneLineAndWritesNothing) {
         "2J.pkr",
         "return"},
        "cannot read rules file 'gone\\x0a\\x9b2J.pkr'"},
+      // Not UTF-8, though a terminal might take it for a character: an
+      // overlong form, a UTF-16 surrogate, a code point past U+10FFFF.
+      {{"--rules", "gone\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80.pkr", "return"},
+       "cannot read rules file 'gone\\xe0\\x80\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80.pkr'"},
   };
   for (const Case& c : cases) {
     const Outcome run = Analyze(c.args);
@@ -171,6 +186,18 @@ TEST_F(AnalyzeCommand, AShortRulesFileInTheWorkingDirectoryIsBadInputToo) {
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("'TALMOREX.PKR' is too short: 100 bytes"), std::string::npos) << run.err;
+}
+
+// The game plays its Generous table instead of a file of its name it cannot
+// use; the analysis says so instead of analysing either.
+TEST_F(AnalyzeCommand, ARulesFileHereTheGameCannotUseIsBadInputToo) {
+  std::ofstream(rules::kRulesFileName, std::ios::binary) << std::string(500, '\0');
+  const Outcome run = Analyze({"return"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "talmorex-analyze: rules file 'TALMOREX.PKR' is not one the game can use: it has a "
+            "coin of 0 dollars (not .25, .50, 1, 5, 10 or 100)\n");
 }
 
 // The game takes anything but a regular file under its name as no file at
@@ -456,6 +483,32 @@ TEST_F(AnalyzeCommand, JsonReportsAreJson) {
     SCOPED_TRACE(args.back());
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(IsJson(run.out)) << run.out;
+  }
+}
+
+// A file name is bytes, not always UTF-8; the JSON stays JSON: controls as
+// \u escapes, a byte that is no UTF-8 as the text \xNN, as the text report
+// shows it.
+TEST_F(AnalyzeCommand, JsonStaysJsonWhateverBytesTheRulesFileNameHolds) {
+  struct Case {
+    std::string name, json;
+  } cases[] = {
+      {"lone \x9b.pkr", "\"lone \\\\x9b.pkr\""},
+      {"latin1 Pok\xe9r.pkr", "\"latin1 Pok\\\\xe9r.pkr\""},
+      {"overlong \xc0\xaf and surrogate \xed\xa0\x80.pkr",
+       "\"overlong \\\\xc0\\\\xaf and surrogate \\\\xed\\\\xa0\\\\x80.pkr\""},
+      {"c1 \xc2\x85 del \x7f tab \t.pkr", "\"c1 \\u0085 del \\u007f tab \\u0009.pkr\""},
+      {"quote \" backslash \\ Pok\xc3\xa9r \xe2\x99\xa0.pkr",
+       "\"quote \\\" backslash \\\\ Pok\xc3\xa9r \xe2\x99\xa0.pkr\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    WriteStandardRules(c.name);
+    const Outcome run =
+        Analyze({"--json", "--top", "1", "--rules", c.name, "hand", "AS KS QS JS 2D"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(IsJson(run.out)) << run.out;
+    EXPECT_NE(run.out.find("\"rules\": " + c.json + ","), std::string::npos) << run.out;
   }
 }
 

@@ -33,6 +33,9 @@ class FrontEnd {
   virtual void Shutdown() {}
   // Async-signal-safe minimum of Shutdown for crashes.
   virtual void EmergencyRestore() {}
+  // Whether the program may be ended here without any notice (a browser tab
+  // closed), so the evening must be kept as it goes.
+  virtual bool EndsWithoutNotice() const { return false; }
 };
 
 void SetFrontEnd(FrontEnd* frontEnd);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/analysis.h"
 #include "platform/regular_file.h"
 
 namespace rules {
@@ -127,6 +128,62 @@ void ParseRulesRecord(const RulesRecord& record, engine::TableRules& rules) {
   rules.jackpot = DecodeReal6(record.data() + kJackpotAt);
   rules.coinValue = DecodeReal6(record.data() + kCoinAt);
   rules.stake = DecodeReal6(record.data() + kStakeAt);
+}
+
+// ---- What the game can use ------------------------------------------------------
+
+bool IsCoinValue(double value) {
+  return value == 0.25 || value == 0.5 || value == 1 || value == 5 || value == 10 || value == 100;
+}
+
+namespace {
+
+std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+std::string Dollars(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+// "a delay factor of 111 (not 0 to 10)"
+std::string Refused(const std::string& what, const std::string& value, const std::string& allowed) {
+  return "a " + what + " of " + value + " (not " + allowed + ")";
+}
+
+}  // namespace
+
+std::string UnusableValue(const RulesRecord& record) {
+  engine::TableRules rules;
+  ParseRulesRecord(record, rules);
+  // The largest amount the editor takes, as the file's real holds it: the
+  // nearest real lies a little above 9999999.99, and a value up to that is
+  // one the editor took.
+  const double most = DecodeReal6(EncodeReal6(kMostMoney).data());
+  if (record[0] > 1) return Refused("graphics switch", std::to_string(record[0]), "0 or 1");
+  if (rules.delayFactor > kMostDelayFactor)
+    return Refused("delay factor", std::to_string(rules.delayFactor),
+                   "0 to " + std::to_string(kMostDelayFactor));
+  if (record[2] > 1) return Refused("sound switch", std::to_string(record[2]), "0 or 1");
+  for (int k = 0; k < 7; ++k) {
+    const int32_t coins = rules.payoffMultipliers[k];
+    if (coins < 0 || coins > kMostPayoff)
+      return Refused(std::string(engine::payLineNames[engine::kPayTwoPairs + k]) + " payoff",
+                     std::to_string(coins) + " coins", "0 to " + std::to_string(kMostPayoff));
+  }
+  // Written as "not x <= y" so that a value that is no number is refused too.
+  if (!(rules.jackpot >= 0 && rules.jackpot <= most))
+    return Refused("jackpot", Number(rules.jackpot) + " dollars", "0 to " + Dollars(kMostMoney));
+  if (!IsCoinValue(rules.coinValue))
+    return Refused("coin", Number(rules.coinValue) + " dollars", ".25, .50, 1, 5, 10 or 100");
+  if (!(std::fabs(rules.stake) <= kMostStake))
+    return Refused("stake", Number(rules.stake) + " dollars",
+                   Dollars(-kMostStake) + " to " + Dollars(kMostStake));
+  return "";
 }
 
 // ---- The file ----------------------------------------------------------------
@@ -339,14 +396,92 @@ std::string FullPath(const std::string& path) {
   return (full.ends_with("/") ? full : full + "/") + path;
 }
 
+// ---- Keeping a file the game cannot use ---------------------------------------
+
+// Whether the file open on fd starts with a whole record the game cannot use.
+bool HoldsUnusableRecord(int fd) {
+  RulesRecord record{};
+  return lseek(fd, 0, SEEK_SET) == 0 &&
+         ReadUpToRecord(fd, record) == static_cast<ssize_t>(kRulesRecordSize) &&
+         !UnusableValue(record).empty();
+}
+
+// All of the file open on from, written to out; false with errno set.
+bool CopyBytes(int from, int out) {
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(from, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t n = write(out, buffer + done, static_cast<size_t>(got - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) errno = ENOSPC;
+      if (n <= 0) return false;
+      done += n;
+    }
+    at += got;
+  }
+}
+
+// A copy of the whole file open on from, made under the new name to; false
+// with errno set (EEXIST: the name is taken).
+bool CopyFile(int from, const std::string& to, mode_t mode) {
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0666);
+  if (out < 0) return false;
+  bool ok = CopyBytes(from, out) && fsync(out) == 0;
+  int error = errno;
+  if (close(out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(to.c_str());
+    errno = error;
+  }
+  return ok;
+}
+
+// The file open on fd, at path, kept under path.unusable (or .unusable.1,
+// .2 ... when that is taken) before a save replaces it: a second name for
+// the same file where the file system has them, else a copy. The very file
+// that was checked is kept, whatever happens to the name meanwhile.
+bool KeepAside(const std::string& path, int fd, const struct stat& old) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int n = 0; n < 1000; ++n) {
+    const std::string name =
+        path + kUnusableSuffix + (n == 0 ? std::string() : "." + std::to_string(n));
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno != EEXIST && CopyFile(fd, name, old.st_mode))) {
+      unusableRules.keptAs = FullPath(name);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  const std::string reason = std::strerror(errno);
+  saveFailureReason =
+      "not a rules file this game can use, and it could not be kept aside (" + reason + ")";
+  return false;
+}
+
+// Before the first save that replaces a file the game cannot use, the file
+// is kept; without that, it is not replaced at all.
+bool KeepWhatWouldBeLost(const std::string& path, int fd, const struct stat& old) {
+  if (!unusableRules.keptAs.empty() || !HoldsUnusableRecord(fd)) return true;
+  unusableRules.found = true;
+  return KeepAside(path, fd, old);
+}
+
 }  // namespace
 
 std::string lastSaveFailure;
+UnusableRules unusableRules;
 
 void ResetRulesState() {
   testHandsToDeal = 1000;
   lastSaveFailure.clear();
   recordKept = false;
+  unusableRules = UnusableRules{};
 }
 
 namespace {
@@ -363,7 +498,7 @@ void WriteRulesFile(const RulesRecord& record) {
     const Target target = FindTarget(path, old, fd);
     if (target == Target::kNew) {
       saved = WriteAndRename(path, nullptr, record) == Replaced::kDone;
-    } else if (target == Target::kExisting) {
+    } else if (target == Target::kExisting && KeepWhatWouldBeLost(path, fd, old)) {
       const Replaced replaced = WriteAndRename(path, &old, record);
       saved = replaced == Replaced::kDone ||
               (replaced == Replaced::kNoTempFile && WriteInPlace(fd, record));
@@ -397,6 +532,7 @@ bool KeepRules(const engine::TableRules& rules) {
 void TakeKeptRules() {
   RulesRecord record{};
   if (ReadRulesFile(kKeptRulesFileName, record).outcome != FileRead::kWhole) return;
+  if (!UnusableValue(record).empty()) return;
   WriteRulesFile(record);
   if (lastSaveFailure.empty()) DropKeptRules();
 }
@@ -428,34 +564,42 @@ FileReadResult ReadRulesFile(const char* path, RulesRecord& record) {
 
 void LoadRules() {
   RulesRecord record{};
-  if (ReadRulesFile(kRulesFileName, record).outcome == FileRead::kWhole)
-    ParseRulesRecord(record, tableRules);
+  if (ReadRulesFile(kRulesFileName, record).outcome != FileRead::kWhole) return;
+  // Values the editor would never accept are as good as no file: the rules
+  // in force stay, and the player is told once the screen is given back.
+  if (!UnusableValue(record).empty()) {
+    unusableRules.found = true;
+    return;
+  }
+  ParseRulesRecord(record, tableRules);
 }
 
 // ---- Printing names from outside -------------------------------------------------
 
-namespace {
-
-// The length of the well-formed UTF-8 character at text[at], or 0.
-size_t CharacterLength(std::string_view text, size_t at) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  const size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
-                        : lead >= 0xE0                ? 3
-                        : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                      : 0;
-  if (length == 0 || lead > 0xF4 || at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i)
-    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+size_t Utf8Length(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  // The second byte's range shuts out the overlong forms (after E0 and F0),
+  // the UTF-16 surrogates (after ED) and what lies past U+10FFFF (after F4).
+  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
   return length;
 }
-
-}  // namespace
 
 std::string Printable(std::string_view text) {
   std::string shown;
   for (size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
-    size_t length = c < 0x80 ? 1 : CharacterLength(text, at);
+    size_t length = Utf8Length(text, at);
     // C0 controls and DEL; C1 controls (U+0080..U+009F), which terminals obey
     // as well; and bytes that are no UTF-8 at all (a lone 0x9B is a CSI).
     const bool control = c < 0x20 || c == 0x7F || length == 0 ||

@@ -125,19 +125,132 @@ TEST_F(RulesTest, ShortFilesAreIgnoredAndLongOnesReadFromTheStart) {
   EXPECT_EQ(tableRules.stake, 42.0);
 }
 
-TEST_F(RulesTest, OutOfRangeValuesAreTakenAsStored) {
-  RulesRecord rec{};
-  rec[1] = 255;
-  for (int i = 3; i < 7; ++i) rec[i] = i == 6 ? 0x80 : 0;  // multiplier -2147483648
-  Real6 huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, negative = EncodeReal6(-75.5);
-  std::copy(huge.begin(), huge.end(), rec.begin() + 43);
-  std::copy(negative.begin(), negative.end(), rec.begin() + 37);
+// A record is taken only when every value is one the editor would accept;
+// one value out of bounds makes the whole record as good as no file. Each
+// case changes one field of a record that is otherwise good.
+TEST_F(RulesTest, ARecordIsTakenOnlyWhenTheEditorWouldAcceptEveryValue) {
+  const auto put = [](size_t at, double value) {
+    return [=](RulesRecord& rec) {
+      const Real6 real = EncodeReal6(value);
+      std::copy(real.begin(), real.end(), rec.begin() + at);
+    };
+  };
+  const auto payoff = [](int k, int32_t coins) {
+    return [=](RulesRecord& rec) {
+      for (int i = 0; i < 4; ++i)
+        rec[3 + 4 * k + i] = static_cast<uint8_t>(static_cast<uint32_t>(coins) >> (8 * i));
+    };
+  };
+  const auto byte = [](size_t at, uint8_t value) {
+    return [=](RulesRecord& rec) { rec[at] = value; };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(RulesRecord&)> change;
+    const char* refused;  // how UnusableValue begins; nullptr: the record is taken
+  } cases[] = {
+      // clang-format off
+      {"graphics off", byte(0, 0), nullptr},
+      {"graphics 2", byte(0, 2), "a graphics switch of 2 (not 0 or 1)"},
+      {"delay 0", byte(1, 0), nullptr},
+      {"delay 10", byte(1, 10), nullptr},
+      {"delay 11", byte(1, 11), "a delay factor of 11 (not 0 to 10)"},
+      {"delay 111", byte(1, 111), "a delay factor of 111"},
+      {"sound off", byte(2, 0), nullptr},
+      {"sound 255", byte(2, 255), "a sound switch of 255"},
+      {"two pairs 0", payoff(0, 0), nullptr},
+      {"straight flush 99999", payoff(6, 99999), nullptr},
+      {"straight flush 100000", payoff(6, 100000),
+       "a Straight Flush payoff of 100000 coins (not 0 to 99999)"},
+      {"flush -1", payoff(3, -1), "a Flush payoff of -1 coins"},
+      {"two pairs near two thousand million", payoff(0, 1936287860), "a Two Pairs payoff"},
+      {"two pairs -2147483648", payoff(0, INT32_MIN), "a Two Pairs payoff of -2147483648"},
+      {"jackpot 0", put(31, 0), nullptr},
+      {"jackpot 9999999.99", put(31, 9999999.99), nullptr},
+      {"jackpot -0.01", put(31, -0.01), "a jackpot of -0.01 dollars (not 0 to 9999999.99)"},
+      {"jackpot 1e30", put(31, 1e30), "a jackpot of 1e+30 dollars"},
+      {"coin .25", put(37, 0.25), nullptr},
+      {"coin .50", put(37, 0.5), nullptr},
+      {"coin 5", put(37, 5), nullptr},
+      {"coin 10", put(37, 10), nullptr},
+      {"coin 100", put(37, 100), nullptr},
+      {"coin 0", put(37, 0), "a coin of 0 dollars (not .25, .50, 1, 5, 10 or 100)"},
+      {"coin 2", put(37, 2), "a coin of 2 dollars"},
+      {"coin -75.5", put(37, -75.5), "a coin of -75.5 dollars"},
+      {"stake 0", put(43, 0), nullptr},
+      {"stake 9999999.99", put(43, 9999999.99), nullptr},
+      {"stake owed after a bad night", put(43, -35.5), nullptr},
+      {"stake -9999999.99", put(43, -9999999.99), nullptr},
+      {"stake won past the editor's bound", put(43, 12345678.9), nullptr},
+      {"stake owed past the editor's bound", put(43, -10000000), nullptr},
+      {"stake 1e12", put(43, 1e12), nullptr},
+      {"stake 2e12", put(43, 2e12),
+       "a stake of 2e+12 dollars (not -1000000000000.00 to 1000000000000.00)"},
+      {"stake -2e12", put(43, -2e12), "a stake of -2e+12 dollars"},
+      {"stake the largest real", [](RulesRecord& rec) {
+         const Real6 huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+         std::copy(huge.begin(), huge.end(), rec.begin() + 43);
+       }, "a stake of 1.701411835e+38 dollars"},
+      {"the bytes after the stake are not ours", [](RulesRecord& rec) {
+         std::fill(rec.begin() + 49, rec.end(), 0xAB);
+       }, nullptr},
+      // clang-format on
+  };
+  engine::TableRules good;
+  good.stake = 42.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RulesRecord rec = BuildRulesRecord(good);
+    c.change(rec);
+    const std::string refused = UnusableValue(rec);
+    EXPECT_TRUE(c.refused ? refused.starts_with(c.refused) : refused.empty()) << refused;
+    WriteFile(kRulesFileName, std::vector<uint8_t>(rec.begin(), rec.end()));
+    tableRules = engine::TableRules{};
+    tableRules.stake = 777.0;  // the rules in force
+    ResetRulesState();
+    LoadRules();
+    engine::TableRules parsed;
+    ParseRulesRecord(rec, parsed);
+    EXPECT_EQ(tableRules.stake, c.refused ? 777.0 : parsed.stake);
+    EXPECT_EQ(tableRules.delayFactor, c.refused ? engine::TableRules{}.delayFactor : rec[1]);
+    EXPECT_EQ(unusableRules.found, c.refused != nullptr);
+  }
+}
+
+// Another program's file of 500 bytes or more under the name (a text file,
+// random bytes) is no rules file: the rules in force stay.
+TEST_F(RulesTest, AnotherProgramsFileIsNotTakenForRules) {
+  std::string text;
+  while (text.size() < 600) text += "root:x:0:0:root:/root:/bin/bash\n";
+  std::vector<uint8_t> random(600);
+  std::mt19937 rng(3);
+  for (auto& b : random) b = static_cast<uint8_t>(rng());
+  for (const std::vector<uint8_t>& bytes :
+       {std::vector<uint8_t>(text.begin(), text.end()), random}) {
+    WriteFile(kRulesFileName, bytes);
+    tableRules = engine::TableRules{};
+    ResetRulesState();
+    LoadRules();
+    EXPECT_EQ(tableRules.stake, 500.0);
+    EXPECT_EQ(tableRules.coinValue, 1.0);
+    EXPECT_EQ(tableRules.payoffMultipliers[0], 2);
+    EXPECT_EQ(tableRules.delayFactor, 3);
+    EXPECT_TRUE(unusableRules.found);
+  }
+}
+
+// The evening kept in a browser tab is taken at the next start only when the
+// game can use it; the rules file then stays as it was.
+TEST_F(RulesTest, AKeptEveningTheGameCannotUseIsNotTaken) {
+  engine::TableRules lastNight;
+  lastNight.stake = 100.0;
+  const RulesRecord rec = BuildRulesRecord(lastNight);
   WriteFile(kRulesFileName, std::vector<uint8_t>(rec.begin(), rec.end()));
+  WriteFile(kKeptRulesFileName, std::vector<uint8_t>(500, 0));  // a coin of nothing
+  TakeKeptRules();
+  EXPECT_EQ(ReadFile(kRulesFileName), std::vector<uint8_t>(rec.begin(), rec.end()));
   LoadRules();
-  EXPECT_EQ(tableRules.delayFactor, 255);
-  EXPECT_EQ(tableRules.payoffMultipliers[0], INT32_MIN);
-  EXPECT_EQ(tableRules.coinValue, -75.5);
-  EXPECT_GT(tableRules.stake, 1e38);
+  EXPECT_EQ(tableRules.stake, 100.0);
 }
 
 TEST_F(RulesTest, RandomFilesNeverCrashTheLoader) {
@@ -148,7 +261,9 @@ TEST_F(RulesTest, RandomFilesNeverCrashTheLoader) {
     WriteFile(kRulesFileName, bytes);
     tableRules = engine::TableRules{};
     LoadRules();
-    if (bytes.size() < 500) {
+    RulesRecord record{};
+    if (bytes.size() >= record.size()) std::copy_n(bytes.begin(), record.size(), record.begin());
+    if (bytes.size() < 500 || !UnusableValue(record).empty()) {
       EXPECT_EQ(tableRules.stake, 500.0);
     } else {
       EXPECT_EQ(tableRules.delayFactor, bytes[1]);
@@ -352,6 +467,96 @@ TEST_F(RulesFileTest, ALinkIsFollowedAndKept) {
   EXPECT_EQ(Info("kept/real.pkr").st_mode & 0777, 0600u);
   EXPECT_EQ(Names("."), (std::vector<std::string>{kRulesFileName, "kept"}));
   EXPECT_EQ(Names("kept"), std::vector<std::string>{"real.pkr"});
+}
+
+// A file under the rules file's name that the game cannot use is the
+// player's all the same: the first save that replaces it keeps it beside
+// it, under the next free name, or through a link beside the file linked
+// to; a later save keeps nothing more.
+TEST_F(RulesFileTest, AFileTheGameCannotUseIsKeptBeforeASaveReplacesIt) {
+  const std::vector<uint8_t> theirs(600, 'x');
+  struct Case {
+    const char* what;
+    std::vector<std::string> taken;  // names already there beside it
+    const char* link;                // the rules file is a link to this file
+    const char* kept;
+  } cases[] = {
+      {"a file of its own", {}, nullptr, "TALMOREX.PKR.unusable"},
+      {"the first name taken", {"TALMOREX.PKR.unusable"}, nullptr, "TALMOREX.PKR.unusable.1"},
+      {"two names taken",
+       {"TALMOREX.PKR.unusable", "TALMOREX.PKR.unusable.1"},
+       nullptr,
+       "TALMOREX.PKR.unusable.2"},
+      {"a link", {}, "real.pkr", "real.pkr.unusable"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "case" + std::to_string(++n);
+    std::filesystem::create_directory(folder);
+    std::filesystem::current_path(folder);
+    for (const std::string& name : c.taken) WriteFile(name, {'o', 'l', 'd'});
+    if (c.link) {
+      ASSERT_EQ(symlink(c.link, kRulesFileName), 0);
+    }
+    WriteFile(c.link ? c.link : kRulesFileName, theirs);
+    ResetRulesState();
+    LoadRules();
+    tableRules.stake = 1234.50;
+    SaveRules();
+    EXPECT_EQ(lastSaveFailure, "");
+    EXPECT_EQ(Holds(kRulesFileName), "stake 1234.50");
+    EXPECT_EQ(ReadFile(c.kept), theirs);
+    EXPECT_EQ(unusableRules.keptAs, std::filesystem::current_path().string() + "/" + c.kept);
+    for (const std::string& name : c.taken) EXPECT_EQ(ReadFile(name).size(), 3u) << name;
+    const std::vector<std::string> before = Names(".");
+    tableRules.stake = 99.0;
+    SaveRules();
+    EXPECT_EQ(Holds(kRulesFileName), "stake 99.00");
+    EXPECT_EQ(Names("."), before) << "kept once";
+    if (c.link) {
+      EXPECT_TRUE(S_ISLNK(Info(kRulesFileName).st_mode)) << "still a link";
+    }
+    std::filesystem::current_path("..");
+  }
+}
+
+// Where the file cannot be kept beside itself (a folder the player cannot
+// write to, where a save would rewrite the file in place), it is not
+// replaced: the evening goes unsaved, and the reason is told. A read-only
+// file is never replaced, so nothing is kept.
+TEST_F(RulesFileTest, AFileTheGameCannotUseIsNeverLostToASave) {
+  struct Case {
+    const char* what;
+    mode_t folderMode, fileMode;
+    const char* failure;  // how lastSaveFailure ends
+  } cases[] = {
+      {"a folder the player cannot write to", 0555, 0644,
+       "TALMOREX.PKR: not a rules file this game can use, and it could not be kept aside "
+       "(Permission denied)"},
+      {"a read-only file", 0755, 0444, "TALMOREX.PKR: Permission denied"},
+  };
+  const std::vector<uint8_t> theirs(500, 0xFF);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "case" + std::to_string(++n);
+    const std::string file = FolderWithFile(folder, 0755, 0644);
+    WriteFile(file, theirs);
+    chmod(file.c_str(), c.fileMode);
+    chmod(folder.c_str(), c.folderMode);
+    const int code = InChild(folder, true, [&] {
+      LoadRules();
+      SaveRules();
+      return lastSaveFailure.ends_with(c.failure) ? 0 : 1;
+    });
+    if (code == kCannotDrop) GTEST_SKIP() << "running as root and cannot become nobody (uid 65534)";
+    EXPECT_EQ(code, 0) << "1: the save failed otherwise";
+    chmod(folder.c_str(), 0755);
+    chmod(file.c_str(), 0644);
+    EXPECT_EQ(ReadFile(file), theirs);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{kRulesFileName});
+  }
 }
 
 // Anything but a regular file under the name counts as missing: reading
@@ -625,6 +830,31 @@ TEST(Printable, ControlCharactersAreShownNotSent) {
       {std::string("nul\0", 4), "nul\\x00"},
   };
   for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown);
+}
+
+// A terminal may take a malformed sequence for a character (an overlong
+// U+009B is a CSI to some): whatever is not well-formed UTF-8 is shown
+// byte by byte, and every well-formed character up to U+10FFFF passes.
+TEST(Printable, MalformedUtf8IsShownByteByByte) {
+  struct Case {
+    std::string text, shown;
+  } cases[] = {
+      {"overlong / \xc0\xaf", "overlong / \\xc0\\xaf"},
+      {"overlong / \xe0\x80\xaf", "overlong / \\xe0\\x80\\xaf"},
+      {"overlong CSI \xe0\x82\x9b"
+       "2J",
+       "overlong CSI \\xe0\\x82\\x9b2J"},
+      {"overlong / \xf0\x80\x80\xaf", "overlong / \\xf0\\x80\\x80\\xaf"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+      {"low surrogate \xed\xbf\xbf", "low surrogate \\xed\\xbf\\xbf"},
+      {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
+      {"no such lead \xf5\x80\x80\x80", "no such lead \\xf5\\x80\\x80\\x80"},
+      {"cut \xf0\x9f\x83", "cut \\xf0\\x9f\\x83"},
+      {"U+D7FF \xed\x9f\xbf, U+E000 \xee\x80\x80", "U+D7FF \xed\x9f\xbf, U+E000 \xee\x80\x80"},
+      {"U+FFFD \xef\xbf\xbd, U+1F0CF \xf0\x9f\x83\x8f, U+10FFFF \xf4\x8f\xbf\xbf",
+       "U+FFFD \xef\xbf\xbd, U+1F0CF \xf0\x9f\x83\x8f, U+10FFFF \xf4\x8f\xbf\xbf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.shown;
 }
 
 TEST(Presets, SetOnlyThePayoffsJackpotAndCoin) {

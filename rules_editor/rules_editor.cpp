@@ -36,20 +36,27 @@ struct Field {
   int showRow;    // row in the read-only display
 };
 
+// The characters a whole number up to most takes.
+constexpr int DigitsOf(int64_t most) { return most < 10 ? 1 : 1 + DigitsOf(most / 10); }
+// A payoff takes the digits of the largest one; an amount its dollars, the
+// point and the cents.
+constexpr int kPayoffWidth = DigitsOf(rules::kMostPayoff);
+constexpr int kMoneyWidth = DigitsOf(static_cast<int64_t>(rules::kMostMoney)) + 3;
+
 constexpr Field kFields[kFieldCount] = {
     {"Turn Game graphics on    [Y/N]? ", 1, Kind::kGraphics, 2, 3},
-    {"Real-Time Delay Factor [0..10]? ", 2, Kind::kDelay, 3, 4},
+    {"Real-Time Delay Factor [0..10]? ", DigitsOf(rules::kMostDelayFactor), Kind::kDelay, 3, 4},
     {"Sound effects on         [Y/N]? ", 1, Kind::kSound, 4, 5},
-    {"Two Pairs                     = ", 5, Kind::kMultiplier, 9, 9},
-    {"Three of a kind               = ", 5, Kind::kMultiplier, 10, 10},
-    {"Straight                      = ", 5, Kind::kMultiplier, 11, 11},
-    {"Flush                         = ", 5, Kind::kMultiplier, 12, 12},
-    {"Full House                    = ", 5, Kind::kMultiplier, 13, 13},
-    {"Four of a kind                = ", 5, Kind::kMultiplier, 14, 14},
-    {"Straight Flush                = ", 5, Kind::kMultiplier, 15, 15},
-    {"Jackpot Royal Flush Payoff    = $", 10, Kind::kJackpot, 17, 17},
+    {"Two Pairs                     = ", kPayoffWidth, Kind::kMultiplier, 9, 9},
+    {"Three of a kind               = ", kPayoffWidth, Kind::kMultiplier, 10, 10},
+    {"Straight                      = ", kPayoffWidth, Kind::kMultiplier, 11, 11},
+    {"Flush                         = ", kPayoffWidth, Kind::kMultiplier, 12, 12},
+    {"Full House                    = ", kPayoffWidth, Kind::kMultiplier, 13, 13},
+    {"Four of a kind                = ", kPayoffWidth, Kind::kMultiplier, 14, 14},
+    {"Straight Flush                = ", kPayoffWidth, Kind::kMultiplier, 15, 15},
+    {"Jackpot Royal Flush Payoff    = $", kMoneyWidth, Kind::kJackpot, 17, 17},
     {"Coin to play = $", 6, Kind::kCoin, 21, 21},
-    {"Your stake   = $", 10, Kind::kStake, 22, 22},
+    {"Your stake   = $", kMoneyWidth, Kind::kStake, 22, 22},
 };
 
 constexpr const char* kTitle = " Adjust the Payoffs and Table Rules ";
@@ -63,8 +70,6 @@ constexpr std::string_view kCoinLine =
 constexpr const char* kKeyLine = "Esc=Exit  \x18\x19/Home/End=Move cursor  F9=Set defaults";
 constexpr const char* kPresetPrompt =
     "Press 'S' for Stingy, 'G' for Generous payoffs, or 'Esc' to exit: ";
-
-constexpr double kMostMoney = 9999999.99;  // the widest amount the fields hold
 
 const Field& FieldNo(int field) { return kFields[field - 1]; }
 
@@ -248,8 +253,6 @@ void DrawEditorScreen() {
 
 // ---- Storing an edited field -------------------------------------------------
 
-bool IsCoin(double v) { return v == 0.25 || v == 0.5 || v == 1 || v == 5 || v == 10 || v == 100; }
-
 // The field's text as it is stored: trimmed, upper-cased, "0" when empty.
 std::string StoredText(std::string text) {
   TrimBoth(text);
@@ -267,8 +270,8 @@ bool StoreValue(int field, const std::string& text) {
       if (graphicsAvailable) tableRules.graphicsWanted = text.front() == 'Y';
       return true;
     case Kind::kDelay:
-      tableRules.delayFactor =
-          static_cast<uint8_t>(std::clamp(ReadInteger(text).value_or(0), 0, 10));
+      tableRules.delayFactor = static_cast<uint8_t>(
+          std::clamp(ReadInteger(text).value_or(0), 0, rules::kMostDelayFactor));
       return true;
     case Kind::kSound:
       // Sound can only be switched on when the player did not ask for silence.
@@ -278,14 +281,14 @@ bool StoreValue(int field, const std::string& text) {
       // A payoff is a whole number of coins, none or more: a negative one
       // would take money from a winner, and "8.5" must not quietly become 0.
       std::optional<int32_t> coins = ReadInteger(text);
-      if (!coins || *coins < 0) return false;
+      if (!coins || *coins < 0 || *coins > rules::kMostPayoff) return false;
       tableRules.payoffMultipliers[field - 4] = *coins;
       return true;
     }
     default: break;
   }
   double v = ReadReal(text).value_or(0);
-  bool accepted = kind == Kind::kCoin ? IsCoin(v) : (v >= 0 && v <= kMostMoney);
+  bool accepted = kind == Kind::kCoin ? rules::IsCoinValue(v) : (v >= 0 && v <= rules::kMostMoney);
   if (accepted) MoneyOf(kind) = v;
   return accepted;
 }

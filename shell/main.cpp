@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 1);
   // Runs after every other end-of-program step, the screen already given back.
   std::atexit(shell::ReportUnsavedRules);
+  std::atexit(shell::ReportUnusableRules);  // before it, as atexit runs them backwards
   // The coach's session record, likewise after the screen is given back.
   std::atexit(ReportCoachSession);
   for (int i = 1; i < argc; ++i) {

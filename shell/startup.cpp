@@ -39,6 +39,15 @@ void EndOfProgram() {
   if (previousExitHandler) previousExitHandler();
 }
 
+// Only where the program can be ended without notice (a browser tab) is the
+// evening kept as it goes, in TALMOREX.NOW. Everywhere else that name is not
+// ours to read or remove: taken at every start, a stale one would put its
+// stake back each evening without a word.
+bool KeepsEveningAsItGoes() {
+  const platform::FrontEnd* frontEnd = platform::CurrentFrontEnd();
+  return frontEnd != nullptr && frontEnd->EndsWithoutNotice();
+}
+
 // Any signal that ends the program, or the window closed: the player's stake
 // must survive a closed terminal or a Ctrl+C, with the coins of an unfinished
 // bet given back as Esc would, and a rule still being typed in the editor
@@ -47,7 +56,7 @@ void OnTermination(int) {
   rules_editor::TakeFieldBeingEdited();
   engine::CancelBetting();
   rules::SaveRules();
-  rules::DropKeptRules();
+  if (KeepsEveningAsItGoes()) rules::DropKeptRules();
 }
 
 // Where the program may be ended without notice (a browser tab closed), the
@@ -109,7 +118,7 @@ void StartUp() {
   previousExitHandler = platform::CurrentExitHandler();
   platform::SetExitHandler(EndOfProgram);
   platform::SetTerminationHook(OnTermination);
-  platform::SetKeepHook(KeepEvening);
+  if (KeepsEveningAsItGoes()) platform::SetKeepHook(KeepEvening);
   ConnectEngineToPlatform();
   WireScreens();
   ReadSwitches();
@@ -131,7 +140,7 @@ void StartUp() {
   engine::tableRules.graphicsWanted = true;
   table_state::ResetTableDefaults();
   // Last night in a browser tab that was closed: its evening as kept.
-  rules::TakeKeptRules();
+  if (KeepsEveningAsItGoes()) rules::TakeKeptRules();
   rules::LoadRules();
   // The file's rules count as this evening's: its sound choice gives way to
   // the switches, and the pacing stays on until the editor says otherwise.
@@ -156,7 +165,7 @@ void MainLoop() {
       case 'A': rules_editor::AdjustRules(); break;
       case 'Q':
         rules::SaveRules();
-        rules::DropKeptRules();
+        if (KeepsEveningAsItGoes()) rules::DropKeptRules();
         platform::RunExitChain();
         break;
       case 'S': console::ShowDocument(console::kHelpFileName, "", true, false); break;
@@ -170,6 +179,15 @@ int RunProgram() {
   StartUp();
   MainLoop();
   return 0;
+}
+
+void ReportUnusableRules() {
+  const rules::UnusableRules& unusable = rules::unusableRules;
+  if (!unusable.found) return;
+  std::string told = std::string(rules::kRulesFileName) +
+                     " is not a rules file this game can use; playing with the Generous table";
+  if (!unusable.keptAs.empty()) told += "; the file is kept as " + unusable.keptAs;
+  std::fprintf(stderr, "talmorex: %s\n", rules::Printable(told).c_str());
 }
 
 void ReportUnsavedRules() {

@@ -29,5 +29,9 @@ int RunProgram();
 // program ends (atexit), after the front-end gave the terminal or window
 // back, so the line stays readable below the shell's prompt.
 void ReportUnsavedRules();
+// Likewise, the one line that says TALMOREX.PKR held values the game cannot
+// use, so the evening was played with the Generous table, and where the
+// file was kept before the save replaced it.
+void ReportUnusableRules();
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,7 @@ TEST_F(ProgramTest, UReloadsTheRulesFile) {
 // only at the next start. Until then U still finds last night's rules, and
 // Quit, which saves them, leaves nothing kept behind.
 TEST_F(ProgramTest, AnEveningKeptAsItGoesBecomesTheRulesOnlyAtTheNextStart) {
+  fe.endsWithoutNotice = true;  // a browser tab
   auto stakeIn = [](const char* file) {
     std::vector<uint8_t> bytes = ReadFile(file);
     RulesRecord record{};
@@ -313,6 +315,98 @@ TEST_F(ProgramTest, AnEveningKeptAsItGoesBecomesTheRulesOnlyAtTheNextStart) {
   MainLoop();
   EXPECT_EQ(stakeIn(kRulesFileName), 270.0);
   EXPECT_FALSE(std::filesystem::exists(rules::kKeptRulesFileName));
+}
+
+// TALMOREX.NOW is the browser's: only there can the program end without a
+// word, so only there is the evening kept as it goes and taken at the next
+// start. A terminal or a window neither takes nor removes a file of that
+// name, so a stale one never puts its stake back.
+struct KeptEveningCase {
+  bool browser;
+  double stakeAtStart;
+  bool keptFileLeft;
+};
+
+void PrintTo(const KeptEveningCase& c, std::ostream* out) {
+  *out << (c.browser ? "a browser tab" : "a terminal or window");
+}
+
+class KeptEveningTest : public ProgramTest, public testing::WithParamInterface<KeptEveningCase> {};
+
+TEST_P(KeptEveningTest, OnlyTheBrowserKeepsTakesOrRemovesTheEveningAsItGoes) {
+  const KeptEveningCase& c = GetParam();
+  engine::TableRules rules;
+  rules.stake = 1234.0;
+  const RulesRecord lastNight = BuildRulesRecord(rules);
+  rules.stake = 888.0;
+  const RulesRecord kept = BuildRulesRecord(rules);
+  WriteFile(kRulesFileName, std::vector<uint8_t>(lastNight.begin(), lastNight.end()));
+  WriteFile(rules::kKeptRulesFileName, std::vector<uint8_t>(kept.begin(), kept.end()));
+  fe.endsWithoutNotice = c.browser;
+  SetArgs({});
+  fe.Type(" ");
+  StartUp();
+  EXPECT_EQ(engine::tableRules.stake, c.stakeAtStart);
+  engine::tableRules.stake = 1300.0;
+  EXPECT_EQ(platform::RunKeepHook(), c.browser) << "kept as it goes";
+  fe.Type("q");
+  MainLoop();
+  RulesRecord saved{};
+  const std::vector<uint8_t> bytes = ReadFile(kRulesFileName);
+  ASSERT_EQ(bytes.size(), saved.size());
+  std::copy(bytes.begin(), bytes.end(), saved.begin());
+  engine::TableRules savedRules;
+  rules::ParseRulesRecord(saved, savedRules);
+  EXPECT_EQ(savedRules.stake, 1300.0);
+  EXPECT_EQ(std::filesystem::exists(rules::kKeptRulesFileName), c.keptFileLeft);
+  if (c.keptFileLeft) {
+    EXPECT_EQ(ReadFile(rules::kKeptRulesFileName), std::vector<uint8_t>(kept.begin(), kept.end()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnds, KeptEveningTest,
+                         testing::Values(KeptEveningCase{false, 1234.0, true},  // terminal, window
+                                         KeptEveningCase{true, 888.0, false}),  // browser tab
+                         [](const testing::TestParamInfo<KeptEveningCase>& info) {
+                           return info.param.browser ? "Browser" : "TerminalOrWindow";
+                         });
+
+// Another program's file under the rules file's name: the evening is played
+// with the Generous table, the file is kept aside before Quit's save
+// replaces it, and one line says so once the screen is given back.
+TEST_F(ProgramTest, AFileTheGameCannotUseIsToldAfterTheScreenIsGivenBack) {
+  std::string text;
+  while (text.size() < 600) text += "root:x:0:0:root:/root:/bin/bash\n";
+  const std::vector<uint8_t> theirs(text.begin(), text.end());
+  WriteFile(kRulesFileName, theirs);
+  const std::string told =
+      "talmorex: TALMOREX.PKR is not a rules file this game can use; playing with the Generous "
+      "table";
+  const auto report = [] {
+    testing::internal::CaptureStderr();
+    ReportUnusableRules();
+    return testing::internal::GetCapturedStderr();
+  };
+  SetArgs({});
+  fe.Type(" ");
+  StartUp();
+  EXPECT_EQ(engine::tableRules.stake, 500.0);
+  EXPECT_EQ(engine::tableRules.coinValue, 1.0);
+  EXPECT_EQ(engine::tableRules.payoffMultipliers[engine::kStraightFlush], 1000);
+  EXPECT_EQ(report(), told + "\n") << "ended before any save";
+  fe.Type("q");
+  MainLoop();
+  const std::string folder = std::filesystem::current_path().string();
+  EXPECT_EQ(report(), told + "; the file is kept as " + folder + "/TALMOREX.PKR.unusable\n");
+  EXPECT_EQ(ReadFile("TALMOREX.PKR.unusable"), theirs);
+  EXPECT_EQ(ReadFile(kRulesFileName).size(), 500u);
+
+  rules::ResetRulesState();
+  ResetShellState();
+  platform::SetExitHandler(nullptr);  // the next evening
+  fe.Type(" ");
+  StartUp();
+  EXPECT_EQ(report(), "") << "its own file is not mentioned";
 }
 
 // Every signal that ends the program saves the evening first: a hang-up, a

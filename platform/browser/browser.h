@@ -35,6 +35,7 @@ class BrowserPage : public PacedFrontEnd {
   void Silence() override;
   // Writes the kept files to IndexedDB and tells the page the game has ended.
   void Shutdown() override;
+  bool EndsWithoutNotice() const override { return true; }
 
  protected:
   // Both may hand control to the browser (a wait; a turn in a long run),

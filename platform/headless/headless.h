@@ -43,7 +43,8 @@ class Headless : public FrontEnd {
   std::vector<SoundEvent> sounds;
   int64_t nowMs = 0;  // the virtual clock
   TimeOfDay startTime{21, 30, 0, 0};
-  DisplayInfo display{3, 0, 0};  // a colour VGA in text mode 3
+  DisplayInfo display{3, 0, 0};    // a colour VGA in text mode 3
+  bool endsWithoutNotice = false;  // true: stands in for a browser tab
 
   // Text of one screen row from a column, len cells; code 0 reads as ' '.
   static std::string Text(int column, int row, int length);
@@ -57,6 +58,7 @@ class Headless : public FrontEnd {
   void Silence() override;
   TimeOfDay Now() override;
   DisplayInfo Display() override { return display; }
+  bool EndsWithoutNotice() const override { return endsWithoutNotice; }
 
  private:
   struct Scripted {

@@ -65,6 +65,21 @@ e2e_check_sane || e2e_fail "terminal modes not restored after SIGTERM"
 told "after SIGTERM with a FIFO" "talmorex: rules not saved: $(realpath "$dir")/TALMOREX.PKR: not a regular file"
 [ -p "$dir/TALMOREX.PKR" ] || e2e_fail "the FIFO was replaced"
 
+# ---- Another program's file under the rules file's name ----------------------------
+# Played as no file; kept aside before Quit's save replaces it, and told.
+
+dir="$E2E_WORK/theirs"
+mkdir -p "$dir"
+head -c 600 /etc/passwd >"$dir/TALMOREX.PKR"
+while [ "$(stat -c %s "$dir/TALMOREX.PKR")" -lt 600 ]; do cat /etc/passwd >>"$dir/TALMOREX.PKR"; done
+cp "$dir/TALMOREX.PKR" "$E2E_WORK/theirs.orig"
+to_menu "$dir"
+e2e_quit
+told "after Quit with another program's file" \
+  "talmorex: TALMOREX.PKR is not a rules file this game can use; playing with the Generous table; the file is kept as $(realpath "$dir")/TALMOREX.PKR.unusable"
+cmp -s "$dir/TALMOREX.PKR.unusable" "$E2E_WORK/theirs.orig" || e2e_fail "the file was not kept as it was"
+e2e_check_rules_file "$dir" "at Quit after another program's file"
+
 # ---- A folder of the player's: saved, nothing said ---------------------------------
 
 dir="$E2E_WORK/home"
@@ -74,4 +89,4 @@ e2e_quit
 told "after Quit in a writable folder" ""
 e2e_check_rules_file "$dir" "at Quit"
 
-echo "rules_unsaved: the failed saves were told after the terminal was given back"
+echo "rules_unsaved: the failed saves and the file kept aside were told after the terminal was given back"
