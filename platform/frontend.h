@@ -33,6 +33,12 @@ class FrontEnd {
   virtual void Shutdown() {}
   // Async-signal-safe minimum of Shutdown for crashes.
   virtual void EmergencyRestore() {}
+  // Called from the watchdog's thread (program.h) when a termination signal
+  // has not ended the program because it is blocked on the device: makes
+  // that call and those after it fail or finish at once (output to a
+  // terminal that takes none, a read from a display that never answers).
+  // File descriptors only, safe from any thread.
+  virtual void CutOffDevice() {}
 };
 
 void SetFrontEnd(FrontEnd* frontEnd);
