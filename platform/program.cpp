@@ -135,6 +135,8 @@ void CheckPendingSignal() {
   EndProgram(128 + sig, true, sig);
 }
 
+bool TerminationRequested() { return pendingSignal.load() != 0; }
+
 void RequestTermination(int signalNumber) { pendingSignal = signalNumber; }
 
 void AddTerminationSignals(sigset_t* set) {
@@ -340,18 +342,25 @@ int AwaitSignal() {
   return signalForWatchdog.load();
 }
 
+// From a moment after the signal, the watchdog looks every so often whether
+// the program's thread has moved on since the last look.
 void* Watch(void*) {
   int sig = 0;
   while (sig <= 0) sig = AwaitSignal();
   const int64_t signalledNs = MonotonicNs();
   unsigned progress = programProgress.load();
-  SleepUntil(signalledNs + kCutOffNs);
-  if (ProgramBlocked(progress)) CutOffDevice();
-  SleepUntil(signalledNs + kLastResortNs);
-  for (;;) {
+  bool cutOff = false;
+  for (int64_t look = signalledNs + kCutOffNs;; look += kLookAgainNs) {
+    SleepUntil(look);
+    const bool blocked = ProgramBlocked(progress);
     progress = programProgress.load();
-    if (ProgramBlocked(progress)) EndInsteadOfProgram(sig);
-    SleepUntil(MonotonicNs() + kLookAgainNs);
+    if (!blocked) continue;
+    if (!cutOff) {
+      CutOffDevice();
+      cutOff = true;
+    } else if (look >= signalledNs + kLastResortNs) {
+      EndInsteadOfProgram(sig);
+    }
   }
 }
 

@@ -53,6 +53,9 @@ void SetTerminationHook(TerminationHook hook);
 // Front-ends call this from their wait loops; it ends the program when a
 // termination signal has arrived.
 void CheckPendingSignal();
+// True when a termination signal (or the window's close) waits for
+// CheckPendingSignal.
+bool TerminationRequested();
 // Asks for the end as if the signal had arrived (a front-end whose terminal
 // has gone away); it takes effect at the next CheckPendingSignal.
 void RequestTermination(int signalNumber);
