@@ -338,8 +338,8 @@ TEST(SpeakerTest, OpenedAtTheFirstToneWhenAskedSo) {
 
 // A device that never opens (SDL's disk driver writing to a FIFO nobody
 // reads, as ALSA's output can): every call comes back at once, silent, and
-// the end does not wait for it either. In a child, which an alarm ends when
-// a call waits for a reader for ever.
+// the end does not wait for it either. In a child, which a thread of its own
+// ends when a call waits for a reader for ever.
 TEST(SpeakerTest, ADeviceThatNeverOpensKeepsNoCallWaiting) {
   const std::string fifo = testing::TempDir() + "speaker_fifo_" + std::to_string(getpid());
   std::remove(fifo.c_str());
@@ -348,7 +348,10 @@ TEST(SpeakerTest, ADeviceThatNeverOpensKeepsNoCallWaiting) {
       {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
-        alarm(5);
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::seconds(5));
+          std::_Exit(5);
+        }).detach();
         OpenSpeaker();
         SpeakerTone(440);
         SpeakerSilence();
