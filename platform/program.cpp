@@ -223,7 +223,12 @@ void EndProgram(int code, bool runHook, int hookSignal) {
   }
   endingCode = code;
   ++programProgress;
-  if (runHook && terminationHook) terminationHook(hookSignal);
+  try {
+    if (runHook && terminationHook) terminationHook(hookSignal);
+  } catch (...) {
+    ending = kPlaying;  // a hook that throws (a test's way out) has ended nothing
+    throw;
+  }
   ending = kSaved;
   RunExitChain();
   ending = kExiting;
