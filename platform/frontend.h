@@ -36,6 +36,12 @@ class FrontEnd {
   // Whether the program may be ended here without any notice (a browser tab
   // closed), so the evening must be kept as it goes.
   virtual bool EndsWithoutNotice() const { return false; }
+  // Called from the watchdog's thread (program.h) when a termination signal
+  // has not ended the program because it is blocked on the device: makes
+  // that call and those after it fail or finish at once (output to a
+  // terminal that takes none, a read from a display that never answers).
+  // File descriptors only, safe from any thread.
+  virtual void CutOffDevice() {}
 };
 
 void SetFrontEnd(FrontEnd* frontEnd);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -264,6 +266,85 @@ void GrowPastTheLimitWithSignalsBlocked() {
 
 TEST(Signals, AFileSizeLimitOnlyMakesTheWriteFail) {
   EXPECT_EXIT(GrowPastTheLimitWithSignalsBlocked(), ::testing::ExitedWithCode(3), "EFBIG");
+}
+
+// A front-end whose device takes no more output: its write (to a pipe
+// nobody reads) blocks, and is retried after an interrupt, as curses does.
+class FrozenFrontEnd : public FrontEnd {
+ public:
+  explicit FrozenFrontEnd(int output) : output_(output) {}
+  void Present() override {
+    InFrontEnd device;
+    char byte = 0;
+    while (write(output_, &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+  void CutOffDevice() override {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(null, output_);
+    close(null);
+  }
+  void Pump(int) override {}
+  void Sleep(int) override {}
+  void Tone(int) override {}
+  void Silence() override {}
+  TimeOfDay Now() override { return {}; }
+  DisplayInfo Display() override { return {}; }
+
+ private:
+  int output_;
+};
+
+// A pipe's writing end, full: the next write blocks.
+int FullPipe() {
+  int ends[2];
+  if (pipe(ends) != 0) std::_Exit(6);
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  char block[4096] = {};
+  while (write(ends[1], block, sizeof block) > 0) {
+  }
+  fcntl(ends[1], F_SETFL, 0);
+  return ends[1];
+}
+
+// Runs f on a thread that takes no signal.
+template <typename F>
+void OnQuietThread(F f) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  std::thread(f).detach();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void EndWhileTheDeviceBlocks(int sig) {
+  InstallSignalHandlers();
+  SetTerminationHook([](int caught) { std::fprintf(stderr, "hook %d, ", caught); });
+  SetExitHandler([] { std::fputs("chain ran", stderr); });
+  static FrozenFrontEnd frontEnd(FullPipe());
+  SetFrontEnd(&frontEnd);
+  static int signalSent;
+  signalSent = sig;
+  OnQuietThread([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), signalSent);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    std::_Exit(5);  // the write never came back
+  });
+  frontEnd.Present();
+  CheckPendingSignal();  // what the wait loop does after drawing
+  std::_Exit(0);
+}
+
+// A termination signal that comes while the front-end is blocked on its
+// device ends the program all the same, through the hook and the chain:
+// the watchdog cuts the device off and interrupts the write.
+TEST(Signals, EndTheProgramWhileItsDeviceBlocks) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    const std::string expected = "hook " + std::to_string(sig) + ", chain ran";
+    EXPECT_EXIT(EndWhileTheDeviceBlocks(sig), ::testing::ExitedWithCode(128 + sig), expected)
+        << "signal " << sig;
+  }
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ void SetExitHandler(ExitHandler handler);
 void RunExitChain();
 // Ends the program: the chain, the front-end's shutdown, then exit(code).
 [[noreturn]] void Exit(int code);
+// The front-end's device went away under the program (the display's
+// connection lost): ends it as a hang-up does, the rules saved, unless a
+// signal asked for the end first (its exit code is kept). Called while the
+// program already ends (the device lost in the front-end's shutdown), it
+// ends at once with the code that end has.
+[[noreturn]] void EndAfterDeviceLost();
 
 // ---- Keeping the evening ---------------------------------------------------------
 
@@ -47,6 +53,9 @@ void SetTerminationHook(TerminationHook hook);
 // Front-ends call this from their wait loops; it ends the program when a
 // termination signal has arrived.
 void CheckPendingSignal();
+// True when a termination signal (or the window's close) waits for
+// CheckPendingSignal.
+bool TerminationRequested();
 // Asks for the end as if the signal had arrived (a front-end whose terminal
 // has gone away); it takes effect at the next CheckPendingSignal.
 void RequestTermination(int signalNumber);
@@ -63,6 +72,32 @@ void InstallSignalHandlers();
 // between its last CheckPendingSignal and its wait, and lets them in only
 // during the wait (ppoll's mask), so none slips in unnoticed in between.
 void AddTerminationSignals(sigset_t* set);
+
+// ---- A device that blocks ---------------------------------------------------------
+
+// A device may keep the program's one thread from ever coming back to its
+// wait (a terminal that takes no more output, an X server stopped in the
+// middle of a reply). A watchdog thread, started with the signal handlers,
+// sees a termination signal come: when the program is still blocked in its
+// front-end a moment later, it asks the front-end to cut its device off
+// (FrontEnd::CutOffDevice) and interrupts the blocked call, so the program
+// goes on to its end through the exit chain. Should it still be blocked
+// about a second after the signal, the watchdog saves the rules itself and
+// ends the process.
+//
+// The front-end's calls (drawing, waiting, sounding) are marked with one of
+// these while they run: only inside one is the program known to leave the
+// table alone, so that the watchdog may save it.
+class InFrontEnd {
+ public:
+  InFrontEnd();
+  ~InFrontEnd();
+  InFrontEnd(const InFrontEnd&) = delete;
+  InFrontEnd& operator=(const InFrontEnd&) = delete;
+};
+// True once the watchdog has cut the front-end's device off: its failure
+// after that is no news to report.
+bool DeviceCutOff();
 
 // While one lives, the signals that end the program (and SIGWINCH) reach it
 // only inside a wait that takes Previous() as its signal mask (ppoll), so

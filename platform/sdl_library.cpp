@@ -36,10 +36,12 @@
   X(SDL_PumpEvents, 0) X(SDL_PollEvent, 1) X(SDL_WaitEventTimeout, 2)                              \
   X(SDL_HasEvents, 2) X(SDL_PushEvent, 1) X(SDL_GetKeyName, 1)                                     \
   X(SDL_OpenAudioDevice, 5) X(SDL_CloseAudioDevice, 1) X(SDL_PauseAudioDevice, 2)                  \
-  X(SDL_LockAudioDevice, 1) X(SDL_UnlockAudioDevice, 1) X(SDL_ShowSimpleMessageBox, 4)
+  X(SDL_LockAudioDevice, 1) X(SDL_UnlockAudioDevice, 1) X(SDL_ShowSimpleMessageBox, 4)            \
+  X(SDL_CreateThread, 3) X(SDL_DetachThread, 1)
 #define TALMOREX_XLIB_FUNCTIONS(X)                                                                 \
   X(XSetErrorHandler, 1) X(XSetIOErrorHandler, 1) X(XGetErrorText, 4) X(XFree, 1)                  \
-  X(XQueryExtension, 5) X(XInternAtom, 3) X(XGetWindowProperty, 12) X(XChangeProperty, 8)
+  X(XQueryExtension, 5) X(XInternAtom, 3) X(XGetWindowProperty, 12) X(XChangeProperty, 8)          \
+  X(XOpenDisplay, 1) X(XCloseDisplay, 1)
 // clang-format on
 
 namespace platform {

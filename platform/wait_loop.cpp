@@ -53,6 +53,7 @@ bool PacedFrontEnd::Round(int64_t& nowNs) {
 }
 
 void PacedFrontEnd::Pump(int timeoutMs) {
+  InFrontEnd device;
   if (!IsOpen()) {
     if (timeoutMs < 0) {
       std::fprintf(stderr, "talmorex: %s\n", Failure().c_str());
@@ -88,6 +89,7 @@ void PacedFrontEnd::Pump(int timeoutMs) {
 }
 
 void PacedFrontEnd::Sleep(int milliseconds) {
+  InFrontEnd device;
   if (!IsOpen()) {
     PlainSleep(milliseconds);
     return;
@@ -106,14 +108,19 @@ void PacedFrontEnd::Sleep(int milliseconds) {
 }
 
 void PacedFrontEnd::Present() {
+  InFrontEnd device;
   if (IsOpen()) ShowNow(NowNs());
 }
 
 void PacedFrontEnd::Tone(int hertz) {
+  InFrontEnd device;
   if (hertz > 0 && !SpeakerTried()) Present();
   SpeakerTone(hertz);
 }
 
-void PacedFrontEnd::Silence() { SpeakerSilence(); }
+void PacedFrontEnd::Silence() {
+  InFrontEnd device;
+  SpeakerSilence();
+}
 
 }  // namespace platform

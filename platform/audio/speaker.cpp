@@ -17,11 +17,11 @@
 
 #ifdef TALMOREX_HAVE_SDL
 #include <SDL.h>
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <csignal>
+
+#include "platform/quiet_stderr.h"
 #endif
 
 namespace platform {
@@ -168,14 +168,26 @@ bool SoundDeviceLikely(const SoundPlaces& places) {
 
 namespace {
 
-// The program posts its tone changes; SDL's audio thread renders them.
-std::unique_ptr<ToneRenderer> renderer;
+// Opening the device, on a thread of its own: a sound device may take a
+// tenth of a second to open, or never come back (ALSA's output to a FIFO
+// nobody reads, SDL's disk driver writing to one), and the program's thread
+// must stay free to end the game on a signal. Tones asked for meanwhile are
+// not heard; the one sounding when the device opens is.
+enum Opening : int { kNotOpening, kOpening, kOpened, kFailed };
+std::atomic<int> opening{kNotOpening};
+
+// Written by the opening thread until it is done, then the program's. The
+// renderer is a plain pointer: a device still opening when the program
+// ends may start calling FillAudio while exit() runs, and finds it there.
+ToneRenderer* renderer = nullptr;
+SDL_AudioDeviceID device = 0;
+bool subsystemUp = false;
+
+// The program's own.
 int programHertz = 0;      // what the program last asked for
 bool tried = false;        // OpenSpeaker or CloseSpeaker has been called
 bool atFirstTone = false;  // OpenSpeakerAtFirstTone
 bool available = false;    // a device opened when the speaker was opened
-bool subsystemUp = false;
-SDL_AudioDeviceID device = 0;
 int64_t silentSinceMs = 0;
 
 void FillAudio(void*, Uint8* stream, int length) {
@@ -183,58 +195,11 @@ void FillAudio(void*, Uint8* stream, int length) {
                    length / static_cast<int>(sizeof(int16_t)));
 }
 
-// The sound libraries underneath SDL (ALSA in particular) complain on stderr
-// when there is no sound card; on a terminal that would land in the middle of
-// the game's screen, so stderr points at /dev/null while the device opens.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
-// Threads started while the device opens (SDL's, the sound server's) take
-// the signal mask of the thread that starts them. With the signals that end
-// the program blocked meanwhile, those threads never receive them, so they
-// always reach the main thread and wake it from its wait for a key.
-class SignalsKeptFromNewThreads {
- public:
-  SignalsKeptFromNewThreads() {
-    sigset_t blocked;
-    sigfillset(&blocked);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&blocked, sig);
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
-  }
-  ~SignalsKeptFromNewThreads() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsKeptFromNewThreads(const SignalsKeptFromNewThreads&) = delete;
-  SignalsKeptFromNewThreads& operator=(const SignalsKeptFromNewThreads&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 bool OpenDevice() {
-  if (!subsystemUp && !SoundDeviceLikely(SoundPlacesHere())) return false;
+  // The sound libraries underneath SDL (ALSA in particular) complain on
+  // stderr when there is no sound card, in the middle of the game's screen.
   QuietStderr quiet;
-  SignalsKeptFromNewThreads signals;
   if (!subsystemUp) {
-    // The program handles its own signals; SDL must not take SIGINT/SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Talmorex Video Poker");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystemUp = true;
   }
@@ -249,68 +214,132 @@ bool OpenDevice() {
   SDL_AudioSpec have{};
   // The callback may run as soon as the device opens: the renderer is there
   // first, for the rate the device is likely to take.
-  renderer = std::make_unique<ToneRenderer>(want.freq);
-  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device == 0) {
-    renderer.reset();
+  renderer = new ToneRenderer(want.freq);
+  SDL_AudioDeviceID opened =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (opened == 0) {
+    delete renderer;
+    renderer = nullptr;
     return false;
   }
   if (have.freq != want.freq) {
-    SDL_LockAudioDevice(device);
-    renderer = std::make_unique<ToneRenderer>(have.freq);
-    SDL_UnlockAudioDevice(device);
+    SDL_LockAudioDevice(opened);
+    delete renderer;
+    renderer = new ToneRenderer(have.freq);
+    SDL_UnlockAudioDevice(opened);
   }
-  silentSinceMs = MonotonicMs();
+  device = opened;
   SDL_PauseAudioDevice(device, 0);
   return true;
+}
+
+int OpenOnItsThread(void*) {
+  opening.store(OpenDevice() ? kOpened : kFailed, std::memory_order_release);
+  return 0;
+}
+
+// Starts opening the device; the program goes on at once.
+void StartOpening() {
+  // The program handles its own signals; SDL must not take SIGINT/SIGTERM.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Talmorex Video Poker");
+  opening = kOpening;
+  // The thread and those it starts (SDL's audio thread, the sound server's)
+  // take every signal blocked: the signals that end the program are the
+  // program's thread's (and the watchdog's).
+  sigset_t all, previous;
+  sigfillset(&all);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, sig);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  // One of SDL's own: SDL keeps data for each thread that calls it, which
+  // it gives back only at the end of its own threads.
+  if (SDL_Thread* thread = SDL_CreateThread(OpenOnItsThread, "talmorex-speaker", nullptr))
+    SDL_DetachThread(thread);
+  else opening = kFailed;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void CloseDevice() {
   if (device == 0) return;
   SDL_CloseAudioDevice(device);
   device = 0;
-  renderer.reset();
+  delete renderer;
+  renderer = nullptr;
+}
+
+// Takes in an opening that has finished; false while one is under way (the
+// device and the renderer are the opening thread's until it ends).
+bool OpeningDone() {
+  switch (opening.load(std::memory_order_acquire)) {
+    case kOpening: return false;
+    case kOpened:
+      opening = kNotOpening;
+      available = true;
+      silentSinceMs = MonotonicMs();
+      if (programHertz != 0) renderer->Post(MonotonicNs(), programHertz);
+      return true;
+    case kFailed:
+      opening = kNotOpening;
+      CloseSpeaker();  // none there, or the device went away: silent from now on
+      return true;
+    default: return true;
+  }
 }
 
 }  // namespace
 
 bool OpenSpeaker() {
-  if (available) return true;
+  if (!OpeningDone()) return false;
+  if (available) return device != 0;
   tried = true;
-  available = OpenDevice();
-  if (!available) CloseSpeaker();
-  return available;
+  if (!subsystemUp && !SoundDeviceLikely(SoundPlacesHere())) {
+    CloseSpeaker();
+    return false;
+  }
+  StartOpening();
+  return false;
+}
+
+bool AwaitSpeaker(int timeoutMs) {
+  const int64_t deadline = MonotonicMs() + timeoutMs;
+  while (opening.load(std::memory_order_acquire) == kOpening && MonotonicMs() < deadline) {
+    timespec pause{0, 1'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  return OpeningDone() && available && device != 0;
 }
 
 bool SpeakerTried() { return tried; }
 void OpenSpeakerAtFirstTone() { atFirstTone = true; }
 bool SpeakerDueAtKeyWait() { return !tried && !atFirstTone; }
 
-bool SpeakerOpen() { return available; }
+bool SpeakerOpen() { return OpeningDone() && available; }
 
 void SpeakerTone(int hertz) {
   if (hertz <= 0) {
     SpeakerSilence();
     return;
   }
+  programHertz = hertz;
   if (!tried) OpenSpeaker();
-  if (available && device == 0 && !OpenDevice()) {
-    CloseSpeaker();  // the device went away: silent from now on
+  if (!OpeningDone()) return;
+  // Given back while it was silent: opened again, on its thread.
+  if (available && device == 0) {
+    StartOpening();
     return;
   }
   if (device != 0) renderer->Post(MonotonicNs(), hertz);
-  programHertz = hertz;
 }
 
 void SpeakerSilence() {
   if (programHertz == 0) return;
   programHertz = 0;
-  if (device != 0) renderer->Post(MonotonicNs(), 0);
   silentSinceMs = MonotonicMs();
+  if (OpeningDone() && device != 0) renderer->Post(MonotonicNs(), 0);
 }
 
 int SpeakerMsUntilRelease() {
-  if (device == 0 || programHertz != 0) return -1;
+  if (!OpeningDone() || device == 0 || programHertz != 0) return -1;
   return static_cast<int>(std::max<int64_t>(0, silentSinceMs + kSpeakerReleaseMs - MonotonicMs()));
 }
 
@@ -325,13 +354,20 @@ int SpeakerIdleWait(int waitMs) {
   return waitMs < 0 ? release : std::min(waitMs, release);
 }
 
-bool SpeakerDeviceHeld() { return device != 0; }
+bool SpeakerDeviceHeld() { return OpeningDone() && device != 0; }
 
 void CloseSpeaker() {
   tried = true;
   programHertz = 0;
-  CloseDevice();
   available = false;
+  if (opening.load(std::memory_order_acquire) == kOpening) {
+    // Still opening at the end of the program: it is left to itself (the
+    // process ends under it), and stderr, quiet while it opens, is back for
+    // the messages after the end.
+    QuietStderr::Restore();
+    return;
+  }
+  CloseDevice();
   if (subsystemUp) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemUp = false;
@@ -341,6 +377,7 @@ void CloseSpeaker() {
 #else  // built without SDL: the speaker is always silent
 
 bool OpenSpeaker() { return false; }
+bool AwaitSpeaker(int) { return false; }
 bool SpeakerTried() { return true; }
 void OpenSpeakerAtFirstTone() {}
 bool SpeakerDueAtKeyWait() { return false; }

@@ -101,13 +101,18 @@ bool SoundDeviceLikely(const SoundPlaces& places);
 
 // ---- The speaker ---------------------------------------------------------------
 
-// Opens the default audio device (SDL's audio subsystem only, never video).
-// False when there is none (SDL is not even opened when SoundDeviceLikely
-// says no); nothing is printed either way. Safe to call again.
-// Looking for a sound card can take a tenth of a second and more (ALSA's
-// probe, and without a card the wait for SDL's hot-plug thread), so a
-// front-end opens the speaker once its first screen is up, not before.
+// Opens the default audio device (SDL's audio subsystem only, never video)
+// on a thread of its own, and comes back at once: looking for a sound card
+// takes a tenth of a second and more (ALSA's probe, and without a card the
+// wait for SDL's hot-plug thread), and a device may never answer (output to
+// a FIFO nobody reads), so the program's thread never waits for it. True
+// when the device is open already; SDL is not even opened when
+// SoundDeviceLikely says no. Nothing is printed either way. Safe to call
+// again. A front-end opens the speaker once its first screen is up.
 bool OpenSpeaker();
+// Waits up to timeoutMs for the opening begun to finish; true when the
+// device is open then (for tests: the game never waits for it).
+bool AwaitSpeaker(int timeoutMs);
 // True once OpenSpeaker or CloseSpeaker has been called.
 bool SpeakerTried();
 // A game that may never sound (the "no sound" switch: only rules read back
@@ -116,15 +121,17 @@ bool SpeakerTried();
 // wait for a key. False for the one who should open it now.
 void OpenSpeakerAtFirstTone();
 bool SpeakerDueAtKeyWait();
-// True from a successful OpenSpeaker to CloseSpeaker.
+// True from the device's first opening to CloseSpeaker.
 bool SpeakerOpen();
 // Sounds hertz until the next call; 0 or less is silence. The first tone
-// opens the speaker when nobody has tried yet.
+// opens the speaker when nobody has tried yet; a tone asked for while the
+// device opens is not heard, unless it is still sounding when it is open.
 void SpeakerTone(int hertz);
 void SpeakerSilence();
 // Stops the sound and gives the device back for good. Safe to call twice.
 // Called before the speaker was ever opened (a game without sound), it keeps
-// SDL's audio from being opened at all.
+// SDL's audio from being opened at all; called while the device is still
+// opening (it may never be), it does not wait for it.
 void CloseSpeaker();
 
 // ---- The device while nothing sounds -------------------------------------------

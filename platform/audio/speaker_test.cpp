@@ -268,7 +268,8 @@ class SpeakerDeviceTest : public testing::Test {
   void SetUp() override {
     environment_.Set("SDL_AUDIODRIVER", "disk");
     environment_.Set("SDL_DISKAUDIOFILE", file_);
-    if (!OpenSpeaker()) GTEST_SKIP() << "no SDL disk audio driver in this build";
+    OpenSpeaker();
+    if (!AwaitSpeaker(5000)) GTEST_SKIP() << "no SDL disk audio driver in this build";
   }
   void TearDown() override {
     CloseSpeaker();
@@ -308,6 +309,7 @@ TEST_F(SpeakerDeviceTest, SilentDeviceIsGivenBackAndReopenedForTheNextTone) {
   EXPECT_TRUE(SpeakerOpen()) << "the speaker as such stays available";
 
   SpeakerTone(660);  // opens the device again: the file starts anew
+  EXPECT_TRUE(AwaitSpeaker(5000));
   EXPECT_TRUE(SpeakerDeviceHeld());
   Wait(400);
   SpeakerSilence();
@@ -325,13 +327,41 @@ TEST(SpeakerTest, OpenedAtTheFirstToneWhenAskedSo) {
         OpenSpeakerAtFirstTone();
         if (SpeakerDueAtKeyWait() || SpeakerTried()) std::_Exit(3);
         SpeakerTone(440);
-        const bool opened = SpeakerOpen();
+        const bool opened = AwaitSpeaker(5000);
         // SDL's audio thread is stopped before the child ends, and the end
         // skips the exit handlers, which could meet that thread half-way.
         CloseSpeaker();
         std::_Exit(opened ? 0 : 4);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// A device that never opens (SDL's disk driver writing to a FIFO nobody
+// reads, as ALSA's output can): every call comes back at once, silent, and
+// the end does not wait for it either. In a child, which a thread of its own
+// ends when a call waits for a reader for ever.
+TEST(SpeakerTest, ADeviceThatNeverOpensKeepsNoCallWaiting) {
+  const std::string fifo = testing::TempDir() + "speaker_fifo_" + std::to_string(getpid());
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::seconds(5));
+          std::_Exit(5);
+        }).detach();
+        OpenSpeaker();
+        SpeakerTone(440);
+        SpeakerSilence();
+        SpeakerTone(880);
+        const bool open = SpeakerOpen() || SpeakerDeviceHeld();
+        CloseSpeaker();
+        std::_Exit(open ? 4 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::remove(fifo.c_str());
 }
 
 TEST(SpeakerTest, AMissingDeviceIsSilentAndQuiet) {
@@ -348,7 +378,8 @@ TEST(SpeakerTest, AMissingDeviceIsSilentAndQuiet) {
   ASSERT_GE(capture, 0);
   dup2(capture, STDERR_FILENO);
   close(capture);
-  bool opened = OpenSpeaker();
+  OpenSpeaker();
+  bool opened = AwaitSpeaker(5000);
   SpeakerTone(440);
   SpeakerSilence();
   CloseSpeaker();

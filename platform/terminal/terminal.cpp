@@ -14,8 +14,10 @@
 #include <curses.h>
 #include <term.h>
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -651,6 +653,7 @@ const std::string& Terminal::Failure() const { return failure; }
 ColourMode Terminal::Colours() const { return colourMode; }
 
 void Terminal::ErrorTone(int hertz) {
+  InFrontEnd device;  // the bell is written to the terminal
   Tone(hertz);  // the first tone looks for the sound device
   if (hertz > 0 && isOpen && !SpeakerOpen()) WriteRaw("\a");
 }
@@ -671,6 +674,23 @@ void Terminal::Shutdown() {
   term = nullptr;
   WriteRaw(kPasteModeOff);
   if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+}
+
+void Terminal::CutOffDevice() {
+  // The terminal takes no more output (stopped, or an ssh session whose
+  // network stalls): what is still to be written goes nowhere, so curses'
+  // write, retried after the interrupt, finishes and the program ends. Its
+  // modes are put back on standard input, at once (TCSANOW), never after
+  // output that will not drain. Standard error goes too when it is the same
+  // terminal: the messages after the end would block there.
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return;
+  struct stat output, errors;
+  const bool errorsHere = fstat(STDOUT_FILENO, &output) == 0 && isatty(STDERR_FILENO) &&
+                          fstat(STDERR_FILENO, &errors) == 0 && errors.st_rdev == output.st_rdev;
+  dup2(null, STDOUT_FILENO);
+  if (errorsHere) dup2(null, STDERR_FILENO);
+  close(null);
 }
 
 void Terminal::EmergencyRestore() {

@@ -104,6 +104,8 @@ class Terminal : public PacedFrontEnd {
   DisplayInfo Display() override;
   void Shutdown() override;
   void EmergencyRestore() override;
+  // Output to a terminal that takes none goes to /dev/null from now on.
+  void CutOffDevice() override;
 
  protected:
   bool ReadInput() override;

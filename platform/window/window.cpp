@@ -16,9 +16,13 @@
 #endif
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +36,7 @@
 #include "platform/pc_keys.h"
 #include "platform/picture.h"
 #include "platform/png.h"
+#include "platform/quiet_stderr.h"
 #include "platform/sdl_library.h"
 #include "platform/sound.h"
 #include "platform/window/window_icon.h"
@@ -53,6 +58,14 @@ constexpr int kSmallestHeight = 200;
 // Pictures are numbered up to this; past it the picture key says it cannot
 // write one.
 constexpr int kMostPictures = 100000;
+
+// How long an X server has to answer a new connection before it counts as
+// silent; a healthy one takes milliseconds, over ssh a few round trips.
+constexpr int64_t kXAnswerNs = 2'000'000'000;
+
+// The longest SDL's own event wait sleeps at a time where it has no
+// connection to wait on: the loop looks for a signal between two.
+constexpr int kEventWaitSliceMs = 50;
 
 }  // namespace
 
@@ -216,8 +229,8 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 int textureWidth = 0, textureHeight = 0;
 // The X server's connection, waited on together with the signals; -1 with
-// the other video drivers.
-int displayFd = -1;
+// the other video drivers. The watchdog's thread cuts it off (CutOffDevice).
+std::atomic<int> displayFd{-1};
 bool eventSource = true;  // false with the drivers that never deliver events
 // The display went away under the program (the X server ended or cut the
 // connection, another client destroyed the window): nothing more is sent to
@@ -336,13 +349,14 @@ int OnXError(Display* display, XErrorEvent* error) {
 }
 
 // A lost connection cannot be gone on from (Xlib exits when this returns):
-// the end is taken here and now, and nothing more goes to the display.
+// the end is taken here and now, and nothing more goes to the display. Cut
+// off by the watchdog (the server stopped answering, and a signal came),
+// it ends the program the signal asked to end, with no news to tell.
 int OnXIOError(Display*) {
-  if (!displayLost) std::fprintf(stderr, "talmorex: the connection to the display is lost\n");
+  if (!displayLost && !DeviceCutOff())
+    std::fprintf(stderr, "talmorex: the connection to the display is lost\n");
   displayLost = true;
-  RequestTermination(SIGHUP);
-  CheckPendingSignal();  // runs the exit chain and ends the program
-  return 0;
+  EndAfterDeviceLost();
 }
 
 // Xlib keeps one pair for the process. They stay: SDL puts its own back
@@ -485,6 +499,71 @@ int StartScale() {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
   int scale = std::min(usable.w / 640, usable.h / 480);
   return std::clamp(scale, 1, kLargestStartScale);
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Waits for the probe's end (its end of done closes) until deadlineNs; a
+// termination signal meanwhile ends the program, the probe killed first.
+bool ProbeEnds(int done, pid_t probe, int64_t deadlineNs) {
+  WakingSignalsBlocked signals;
+  for (int64_t now = MonotonicNs(); now < deadlineNs; now = MonotonicNs()) {
+    const int64_t left = deadlineNs - now;
+    timespec limit{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+    pollfd end{done, POLLIN, 0};
+    if (ppoll(&end, 1, &limit, &signals.Previous()) > 0) return true;
+    if (TerminationRequested()) {
+      kill(probe, SIGKILL);
+      waitpid(probe, nullptr, 0);
+      CheckPendingSignal();
+    }
+  }
+  return false;
+}
+
+// Xlib waits for ever for a server that takes the connection and never
+// answers (an X server stopped with SIGSTOP, a socket nobody serves), deaf
+// to signals: it reads again after each. So a child process opens the
+// display first; when it has not done so within kXAnswerNs, the server
+// counts as silent and SDL never connects to it. False only then.
+bool XServerAnswers() {
+  int done[2];
+  if (pipe2(done, O_CLOEXEC) != 0) return true;  // cannot tell: SDL tries
+  const pid_t parent = getpid();
+  const pid_t probe = fork();
+  if (probe == 0) {
+    // The probe shares the game's open files, the lock on its rules folder
+    // among them: it must not outlive a game killed while it waits.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
+    // Xlib's complaints (no authority, say) are SDL's to find again.
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    if (Display* display = XOpenDisplay(nullptr)) XCloseDisplay(display);
+    _exit(0);
+  }
+  close(done[1]);
+  bool answered = true;
+  if (probe > 0) {
+    answered = ProbeEnds(done[0], probe, MonotonicNs() + kXAnswerNs);
+    if (!answered) kill(probe, SIGKILL);
+    waitpid(probe, nullptr, 0);
+  }
+  close(done[0]);
+  return answered;
+}
+#endif
+
+// Whether SDL would connect to the X server DISPLAY names, which answers.
+// Another driver asked for by name is the player's own business.
+bool XServerSilent() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const char* display = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!display || !*display || (driver && *driver && std::strcmp(driver, "x11") != 0)) return false;
+  return !XServerAnswers();
+#else
+  return false;
+#endif
 }
 
 void FindDisplayConnection() {
@@ -654,7 +733,21 @@ bool OpenWindow() {
   // A card game left waiting at its menu may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (InitVideoWithWindowClass() != 0) {
+  if (XServerSilent()) {
+    failure =
+        "no display server answers at " + DisplayNamed() + "; play in the terminal (--terminal)";
+    return false;
+  }
+  // SDL tries each display server in turn, and the libraries of those not
+  // there complain on stderr (Wayland's of XDG_RUNTIME_DIR): the terminal
+  // the game then plays in gets nothing of that. Why no window opened is
+  // said in failure.
+  int initialised;
+  {
+    QuietStderr quiet;
+    initialised = InitVideoWithWindowClass();
+  }
+  if (initialised != 0) {
     failure = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
@@ -753,8 +846,11 @@ void DesktopWindow::WaitForInput(int64_t timeoutNs, const sigset_t& signalMask) 
     // are saved and the program ends.
     if (display.revents & (POLLHUP | POLLERR | POLLNVAL)) RequestTermination(SIGHUP);
   } else if (eventSource) {
-    // SDL counts in whole milliseconds: rounded up, never short.
-    SDL_WaitEventTimeout(nullptr, timeoutNs < 0 ? -1 : int((timeoutNs + 999'999) / 1'000'000));
+    // SDL counts in whole milliseconds: rounded up, never short. Its wait
+    // sleeps through a signal, so it waits a slice at a time (it looks for
+    // events every millisecond anyway with these drivers).
+    const int64_t ms = timeoutNs < 0 ? kEventWaitSliceMs : (timeoutNs + 999'999) / 1'000'000;
+    SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(ms, kEventWaitSliceMs)));
   } else {
     ppoll(nullptr, 0, until, &signalMask);
   }
@@ -769,6 +865,13 @@ int64_t DesktopWindow::NsUntilOwnChange(int64_t nowNs) {
 DisplayInfo DesktopWindow::Display() { return DisplayInfo{3, 0, 0}; }
 
 bool DesktopWindow::SavePicture(const std::string& path) { return SaveScreenPicture(path); }
+
+void DesktopWindow::CutOffDevice() {
+  // Xlib's blocked read or write fails at once, and its handler for a lost
+  // connection (OnXIOError) ends the program.
+  const int fd = displayFd.load();
+  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+}
 
 void DesktopWindow::Shutdown() {
   if (!isOpen) return;

@@ -78,6 +78,8 @@ class DesktopWindow : public PacedFrontEnd {
   // A colour VGA in text mode 3.
   DisplayInfo Display() override;
   void Shutdown() override;
+  // The display's connection shut down under Xlib (from the watchdog).
+  void CutOffDevice() override;
 
   // Writes the screen as shown (text or graphics) to a PNG; false when it
   // cannot be written.

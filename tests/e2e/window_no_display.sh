@@ -2,8 +2,8 @@
 # DISPLAY names an X server that is not there (a stale DISPLAY over ssh, a
 # server that has ended): SDL would fall back to drawing into memory, a
 # window nobody sees, and the game would run on with nothing to play in.
-# Without --window the game plays in the terminal; with --window it says
-# why and exits 1, at once.
+# Without --window the game plays in the terminal, which shows nothing but
+# the game; with --window it says why and exits 1, at once.
 #
 #   bash tests/e2e/window_no_display.sh path/to/talmorex
 set -uo pipefail
@@ -30,11 +30,16 @@ echo "--window with DISPLAY=:$n: exit $code after $(($(date +%s%3N) - start_ms))
 grep -q "talmorex: no display server answers at DISPLAY=:$n" "$E2E_WORK/out.txt" ||
   { cat "$E2E_WORK/out.txt" >&2; e2e_fail "--window did not say that no display server answers"; }
 
-# No option: the terminal.
+# No option: the terminal. What SDL's probe of the display servers says on
+# stderr (Wayland's "XDG_RUNTIME_DIR is invalid or not set") is no part of
+# the terminal's screen, before the game or after it.
 e2e_start "$dir" "${stale[@]}" "$program"
 e2e_wait_for "Press a key to continue." || e2e_fail "no title screen in the terminal"
 e2e_keys Space
 e2e_wait_for "Quit for the Night" || e2e_fail "no main menu in the terminal"
 e2e_quit
+if e2e_capture | grep -q XDG_RUNTIME_DIR; then
+  e2e_fail "SDL's complaint about XDG_RUNTIME_DIR is on the terminal"
+fi
 
 echo "window_no_display: all checks passed"
