@@ -192,14 +192,6 @@ std::FILE* CreatePictureFile(std::string& name) {
   return nullptr;
 }
 
-bool ShowDesktopMessage(const std::string& title, const std::string& text) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) return false;
-  if (!SdlLibraryOpens()) return false;
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
-}
-
 bool VideoDriverShowsAWindow(const char* driver, const char* asked) {
   if (asked && *asked) return true;
   if (!driver) return false;
@@ -892,6 +884,17 @@ void DesktopWindow::Shutdown() {
   sdlWindow = nullptr;
   displayFd = -1;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// ---- Messages ----------------------------------------------------------------------
+
+bool ShowDesktopMessage(const std::string& title, const std::string& text) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) return false;
+  // A display that never answers would hold the box, and the game, for ever.
+  if (!SdlLibraryOpens() || XServerSilent()) return false;
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 }  // namespace platform

@@ -288,7 +288,14 @@ class Page:
         DevToolsError naming `what` when `timeout` seconds pass first."""
         deadline = time.monotonic() + (timeout or self.browser.timeout)
         while True:
-            value = condition()
+            try:
+                value = condition()
+            except DevToolsError as error:
+                # A page that reloads (a button that reloads it, say) drops
+                # what was being evaluated in the old document: not yet.
+                if "navigated or closed" not in str(error):
+                    raise
+                value = None
             if value:
                 return value
             if time.monotonic() > deadline:
