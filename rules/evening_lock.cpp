@@ -54,11 +54,18 @@ pid_t LockHolder(int fd) {
   std::string line;
   while (std::getline(locks, line)) {
     std::istringstream fields(line);
-    std::string number, kind, mode, access, pid, where;
-    if (!(fields >> number >> kind >> mode >> access >> pid >> where)) continue;
+    std::string number, kind, mode, readOrWrite, pid, where;
+    if (!(fields >> number >> kind >> mode >> readOrWrite >> pid >> where)) continue;
     if (kind == "FLOCK" && where == id.str()) return static_cast<pid_t>(std::atol(pid.c_str()));
   }
   return 0;
+}
+
+// Whether a save could change anything there: a new file renamed into the
+// folder, or the old one rewritten in place. Where neither can be written,
+// nothing a game plays is ever saved, and any number may play as before.
+bool SaveCanWrite(const std::string& folder) {
+  return access(folder.c_str(), W_OK) == 0 || access(kRulesFileName, W_OK) == 0;
 }
 
 }  // namespace
@@ -66,6 +73,7 @@ pid_t LockHolder(int fd) {
 EveningLock LockEvening() {
   EveningLock lock;
   lock.folder = SaveFolder();
+  if (!SaveCanWrite(lock.folder)) return lock;
   const int fd = open(lock.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return lock;
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {

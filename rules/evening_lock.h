@@ -16,8 +16,9 @@ struct EveningLock {
   enum class Outcome {
     kTaken,       // ours until the program ends
     kHeld,        // another game holds it: it plays in folder (pid holder)
-    kUnavailable  // no lock can be taken here (the folder cannot be opened,
-                  // or its file system keeps no locks): play as before
+    kUnavailable  // no lock is needed or can be taken here (nothing there
+                  // can be saved, the folder cannot be opened, its file
+                  // system keeps no locks): play as before
   };
   Outcome outcome = Outcome::kUnavailable;
   std::string folder;  // the folder locked (or found locked), as a full path

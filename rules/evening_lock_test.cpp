@@ -1,6 +1,7 @@
 #include "rules/evening_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,35 @@ TEST_F(EveningLockTest, ARulesFileLinkedElsewhereLocksTheFolderTheSaveWritesInto
   EXPECT_EQ(TryInAnotherProcess(here).outcome, EveningLock::Outcome::kTaken);
   close(mine.fd);
   std::filesystem::current_path(here);
+}
+
+// Where nothing can be saved (a folder and rules file the player may only
+// read: a table kept as it is for a class), every player may play as before.
+TEST_F(EveningLockTest, WhereNothingCanBeSavedNoLockIsTaken) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to play as another user";
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::filesystem::path shared = here / "shared";
+  std::filesystem::create_directories(shared);
+  WriteFile((shared / kRulesFileName).string(), std::vector<uint8_t>(kRulesRecordSize, 0));
+  chmod((shared / kRulesFileName).c_str(), 0444);
+  chmod(shared.c_str(), 0555);
+  chmod(here.c_str(), 0755);
+  // outcome, as the user nobody, in a folder of the given mode.
+  const auto outcomeAsNobody = [&](mode_t mode) {
+    chmod((shared / kRulesFileName).c_str(), mode);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0 || chdir(shared.c_str()) != 0) _exit(99);
+      _exit(static_cast<int>(LockEvening().outcome));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(outcomeAsNobody(0444), static_cast<int>(EveningLock::Outcome::kUnavailable));
+  // A rules file the player may write is rewritten in place: locked.
+  EXPECT_EQ(outcomeAsNobody(0666), static_cast<int>(EveningLock::Outcome::kTaken));
+  chmod(shared.c_str(), 0755);
 }
 
 }  // namespace
