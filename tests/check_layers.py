@@ -189,6 +189,27 @@ def self_test():
     return 1 if failures else 0
 
 
+# The includes from above that were there before this check, each waiting to
+# be moved where it belongs; listed in KNOWN_FILE as "file includes header".
+# Any other offence fails, and so does an entry that no longer offends, so
+# the list only ever shrinks.
+KNOWN_FILE = "layers_known.txt"
+OFFENCE = re.compile(r"^(.*?):\d+: includes (\S+) ")
+
+
+def known_offences(path):
+    known = set()
+    if not os.path.exists(path):
+        return known
+    with open(path, encoding="utf-8") as listing:
+        for line in listing:
+            line = line.strip()
+            if line and not line.startswith("#"):
+                file, _, included = line.partition(" includes ")
+                known.add((file.strip(), included.strip()))
+    return known
+
+
 def main(argv):
     if argv[1:] == ["--self-test"]:
         return self_test()
@@ -200,9 +221,22 @@ def main(argv):
         print(f"check_layers: {top} is not a folder", file=sys.stderr)
         return 2
     offences = check(top)
+    known = known_offences(os.path.join(os.path.dirname(os.path.abspath(__file__)), KNOWN_FILE))
+    failed = False
+    seen = set()
     for offence in offences:
-        print(offence)
-    return 1 if offences else 0
+        match = OFFENCE.match(offence)
+        key = (match.group(1), match.group(2)) if match else None
+        if key in known:
+            seen.add(key)
+            print("known: " + offence)
+        else:
+            print(offence)
+            failed = True
+    for file, included in sorted(known - seen):
+        print(f"{KNOWN_FILE}: {file} no longer includes {included}: take it off the list")
+        failed = True
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
