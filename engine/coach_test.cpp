@@ -82,6 +82,35 @@ TEST_F(CoachTest, ValuesAreTheAnalysisPerCoinForTheBetInPlay) {
   EXPECT_GT(std::fabs(static_cast<double>(atFive - AdviseOnHand().markedValue)), 0.5);
 }
 
+// The analysis kept for a hand is made again when the rules it was made
+// under change between two looks at the same cards and bet (the editor, or
+// a jackpot that grows between hands): each change below moves the value of
+// four to the royal, and the advice follows it at once.
+TEST_F(CoachTest, KeptAnalysisIsRenewedWhenTheRulesChange) {
+  struct Case {
+    const char* what;
+    void (*change)(TableRules& rules);
+  } cases[] = {
+      {"a larger jackpot", [](TableRules& r) { r.jackpot = 20000.00; }},
+      {"no jackpot", [](TableRules& r) { r.jackpot = 0; }},
+      {"a coin of a quarter", [](TableRules& r) { r.coinValue = 0.25; }},
+      {"a straight flush paying more", [](TableRules& r) { r.payoffMultipliers[6] = 100; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tableRules = StandardRules();
+    Deal("AS KS QS JS 2D", 0x0F, 5);
+    const long double before = AdviseOnHand().markedValue;
+    c.change(tableRules);
+    uint8_t codes[5];
+    Codes("AS KS QS JS 2D", codes);
+    const PayTable table = MakePayTable(tableRules, 5);
+    const long double now = AnalyseHand(codes, table).holds[0x0F].expected / table.bet;
+    ASSERT_NE(now, before) << "the change must matter for the case to tell anything";
+    EXPECT_EQ(AdviseOnHand().markedValue, now);
+  }
+}
+
 // Four Aces held with or without the kicker are worth the same: a tie for
 // best, which the line states and which asks nothing.
 TEST_F(CoachTest, TiedHoldsAreAllBestAndTheLineSaysSo) {
@@ -184,6 +213,28 @@ TEST_F(CoachTest, SessionRecordAddsUpOverTheHandsDrawn) {
   EXPECT_NE(lines[0].find(" 3"), std::string::npos) << lines[0];
   EXPECT_NE(lines[3].find("320.00 %"), std::string::npos) << lines[3] << ": 32 coins out of 10";
   for (const std::string& line : lines) EXPECT_LE(line.size(), 60u) << line;
+}
+
+// The record counts coins whatever a coin is worth: a hand's payment, in
+// money, goes in divided by the coin's value.
+TEST_F(CoachTest, CoinsOutAreCoinsWhateverTheCoinIsWorth) {
+  for (Money coinValue : {0.25, 5.00, 100.00}) {
+    SCOPED_TRACE(coinValue);
+    coachRecord = CoachRecord{};
+    tableRules = StandardRules();
+    tableRules.coinValue = coinValue;
+    Deal("JH QH KH 4C 9S", 0x07, 5);
+    ASSERT_TRUE(RecordHoldBeforeDraw());
+    SetHand("JH QH KH JC 2S");  // Jacks
+    RecordDrawnHand();
+    Deal("AS AH AD 3C 3S", 0x1F, 3);  // a full house held pat
+    ASSERT_TRUE(RecordHoldBeforeDraw());
+    RecordDrawnHand();
+    EXPECT_NEAR(static_cast<double>(coachRecord.coinsOut), 5 * 1 + 3 * 9, 1e-9);
+    const std::vector<std::string> lines = CoachRecordLines(coachRecord);
+    EXPECT_NE(lines[2].find(" 32.00"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("400.00 %"), std::string::npos) << lines[3] << ": 32 coins of 8";
+  }
 }
 
 }  // namespace

@@ -48,6 +48,14 @@ bool KeepsEveningAsItGoes() {
   return frontEnd != nullptr && frontEnd->EndsWithoutNotice();
 }
 
+// The evening saved as the rules file. Where it was also kept as it went,
+// the kept file goes only once that save succeeded: until then it is all
+// there is of the evening, and the next start takes it.
+void SaveEvening() {
+  rules::SaveRules();
+  if (KeepsEveningAsItGoes() && rules::lastSaveFailure.empty()) rules::DropKeptRules();
+}
+
 // Any signal that ends the program, or the window closed: the player's stake
 // must survive a closed terminal or a Ctrl+C, with the coins of an unfinished
 // bet given back as Esc would, and a rule still being typed in the editor
@@ -55,8 +63,7 @@ bool KeepsEveningAsItGoes() {
 void OnTermination(int) {
   rules_editor::TakeFieldBeingEdited();
   engine::CancelBetting();
-  rules::SaveRules();
-  if (KeepsEveningAsItGoes()) rules::DropKeptRules();
+  SaveEvening();
 }
 
 // Where the program may be ended without notice (a browser tab closed), the
@@ -164,8 +171,7 @@ void MainLoop() {
       case 'G': PlayPokerGame(); break;
       case 'A': rules_editor::AdjustRules(); break;
       case 'Q':
-        rules::SaveRules();
-        if (KeepsEveningAsItGoes()) rules::DropKeptRules();
+        SaveEvening();
         platform::RunExitChain();
         break;
       case 'S': console::ShowDocument(console::kHelpFileName, "", true, false); break;

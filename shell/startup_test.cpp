@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -370,6 +371,78 @@ INSTANTIATE_TEST_SUITE_P(FrontEnds, KeptEveningTest,
                          [](const testing::TestParamInfo<KeptEveningCase>& info) {
                            return info.param.browser ? "Browser" : "TerminalOrWindow";
                          });
+
+// When the save at the end of a browser evening fails (here a folder stands
+// where the rules file goes), the evening kept as it went is all that is
+// left of it: however the evening ends, the kept file stays, and the first
+// start that can save it takes it.
+TEST_F(ProgramTest, AKeptEveningStaysUntilASaveSucceeds) {
+  // A program started anew: nothing of the last one's end is left.
+  auto newProgram = [] {
+    platform::ResetConsoleState();
+    console::ResetConsoleState();
+    console::UseFullScreenWindow();
+    ResetShellState();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+  } cases[] = {
+      {"Quit",
+       [&] {
+         fe.Type("q");
+         MainLoop();
+       }},
+      {"a hang-up",
+       [] {
+         EXPECT_EXIT(
+             {
+               platform::RequestTermination(SIGHUP);
+               platform::CheckPendingSignal();
+             },
+             ::testing::ExitedWithCode(128 + SIGHUP), "");
+       }},
+      {"the next start, still unable to save",
+       [&] {
+         newProgram();
+         fe.Type(" ");
+         StartUp();
+       }},
+  };
+  auto stakeKept = [] {
+    const std::vector<uint8_t> bytes = ReadFile(rules::kKeptRulesFileName);
+    RulesRecord record{};
+    if (bytes.size() != record.size()) return -1.0;
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    engine::TableRules kept;
+    rules::ParseRulesRecord(record, kept);
+    return kept.stake;
+  };
+  fe.endsWithoutNotice = true;  // a browser tab
+  SetArgs({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(kRulesFileName);
+    std::filesystem::remove(rules::kKeptRulesFileName);
+    rules::ResetRulesState();
+    newProgram();
+    fe.Type(" ");
+    StartUp();
+    engine::tableRules.stake = 777.0;
+    ASSERT_TRUE(platform::RunKeepHook());
+    ASSERT_TRUE(std::filesystem::create_directory(kRulesFileName));
+    c.end();
+    EXPECT_EQ(stakeKept(), 777.0) << "the evening kept is lost";
+
+    // The rules file can be written again: the next start takes the evening.
+    std::filesystem::remove(kRulesFileName);
+    newProgram();
+    fe.Type(" ");
+    StartUp();
+    EXPECT_EQ(engine::tableRules.stake, 777.0);
+    EXPECT_FALSE(std::filesystem::exists(rules::kKeptRulesFileName));
+  }
+}
 
 // Another program's file under the rules file's name: the evening is played
 // with the Generous table, the file is kept aside before Quit's save

@@ -891,7 +891,7 @@ TEST_F(CoachTableTest, LineShowsTheMarkedHoldsValueAsTheMarksChange) {
   }
 }
 
-TEST_F(CoachTableTest, QuestionOnlyForAMisplayAndYDrawsNReturns) {
+TEST_F(CoachTableTest, QuestionOnlyForAMisplayAndYDrawsNOrEscReturns) {
   struct Case {
     std::string keys;  // after the deal, ending with the draw key
     bool asked;
@@ -903,6 +903,7 @@ TEST_F(CoachTableTest, QuestionOnlyForAMisplayAndYDrawsNReturns) {
       {"+", true, "Y", true, 5},               // pat: worth less, Y draws
       {"DDD" + kEnter, true, "Y", true, 8},    // the hearts thrown: Y draws three
       {kEnter, true, "N", false, 5},           // N: back to marking, nothing drawn
+      {kEnter, true, kEsc, false, 5},          // Esc: as N, never a draw
   };
   for (const Case& c : cases) {
     ResetTable();
