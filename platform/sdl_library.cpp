@@ -98,6 +98,8 @@ using ArgumentOf = std::tuple_element_t<index, typename Signature<Function>::Arg
 
 bool SdlLibraryOpens() { return OpenSdl() != nullptr; }
 
+bool XlibLibraryOpens() { return OpenXlib() != nullptr; }
+
 bool SdlLibraryLoaded() {
   void* library = dlopen(kSdlName, RTLD_LAZY | RTLD_NOLOAD);
   if (library == nullptr) return false;

@@ -16,5 +16,10 @@ namespace platform {
 bool SdlLibraryOpens();
 // True once SDL has been opened in this process, without opening it.
 bool SdlLibraryLoaded();
+// Opens Xlib (libX11.so.6) if it is not open yet: false when it is not
+// installed. A child process that is to call Xlib (the probe of a display)
+// is forked only once it is open: loading a library in a child forked from
+// a process with threads can wait for ever on a lock one of them held.
+bool XlibLibraryOpens();
 
 }  // namespace platform

@@ -518,6 +518,7 @@ bool ProbeEnds(int done, pid_t probe, int64_t deadlineNs) {
 // display first; when it has not done so within kXAnswerNs, the server
 // counts as silent and SDL never connects to it. False only then.
 bool XServerAnswers() {
+  if (!XlibLibraryOpens()) return true;  // SDL finds out for itself
   int done[2];
   if (pipe2(done, O_CLOEXEC) != 0) return true;  // cannot tell: SDL tries
   const pid_t parent = getpid();
