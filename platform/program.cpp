@@ -71,6 +71,12 @@ std::atomic<int> signalForWatchdog{0};
 // nothing, and without SA_RESTART the call returns EINTR.
 constexpr int kInterruptSignal = SIGURG;
 
+#if defined(__EMSCRIPTEN__)
+// The page has neither signals nor threads of its own (it installs no
+// handlers and starts no watchdog): there is never anything to send on.
+int tgkill(pid_t, pid_t, int) { return 0; }
+#endif
+
 void OnTerminationSignal(int sig);
 void OnCrashSignal(int sig);
 void HandleUnlessIgnored(int sig, const struct sigaction& action);
