@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "rules/rules.h"
 
@@ -40,25 +40,25 @@ std::string SaveFolder() {
 // Who holds the lock on the file behind fd, as the kernel lists it in
 // /proc/locks ("1: FLOCK  ADVISORY  WRITE 4242 08:01:131075 0 EOF": its
 // device as hex major:minor and its inode). 0 when it is not listed there.
+// Read with stdio: the program carries no stream library.
 pid_t LockHolder(int fd) {
   struct stat file {};
   if (fstat(fd, &file) != 0) return 0;
-  std::ostringstream id;
-  id << std::hex;
-  id.width(2);
-  id.fill('0');
-  id << major(file.st_dev) << ':';
-  id.width(2);
-  id << minor(file.st_dev) << ':' << std::dec << file.st_ino;
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream fields(line);
-    std::string number, kind, mode, readOrWrite, pid, where;
-    if (!(fields >> number >> kind >> mode >> readOrWrite >> pid >> where)) continue;
-    if (kind == "FLOCK" && where == id.str()) return static_cast<pid_t>(std::atol(pid.c_str()));
+  char id[64];
+  std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                static_cast<unsigned long long>(file.st_ino));
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return 0;
+  pid_t holder = 0;
+  char line[256], kind[16], where[64];
+  long pid = 0;
+  while (holder == 0 && std::fgets(line, sizeof line, locks)) {
+    if (std::sscanf(line, "%*s %15s %*s %*s %ld %63s", kind, &pid, where) == 3 &&
+        std::strcmp(kind, "FLOCK") == 0 && std::strcmp(where, id) == 0)
+      holder = static_cast<pid_t>(pid);
   }
-  return 0;
+  std::fclose(locks);
+  return holder;
 }
 
 // Whether a save could change anything there: a new file renamed into the
